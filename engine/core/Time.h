@@ -1,0 +1,47 @@
+#pragma once
+#include <cstdint>
+
+namespace lapline {
+
+// The engine's clocks. Written by the frame loop only; read by everyone.
+// Inside FixedUpdate, deltaTime reads the fixed delta.
+class Time {
+public:
+    static float time() { return s.time; }                 // scaled game time at frame start
+    static float unscaledTime() { return s.unscaledTime; }  // real time at frame start
+    static float deltaTime() { return s.inFixed ? s.fixedDeltaTime : s.deltaTime; }
+    static float unscaledDeltaTime() { return s.unscaledDeltaTime; }
+    static float fixedDeltaTime() { return s.fixedDeltaTime; }
+    static float fixedTime() { return s.fixedTime; }
+    static float timeScale() { return s.timeScale; }
+    static void SetTimeScale(float scale) { s.timeScale = scale < 0.f ? 0.f : scale; }
+    static std::int64_t frameCount() { return s.frameCount; }
+    static bool inFixedTimeStep() { return s.inFixed; }
+    static int targetFrameRate() { return s.targetFrameRate; }
+    static void SetTargetFrameRate(int fps) { s.targetFrameRate = fps; }
+
+    // Most fixed steps run in one frame; the rest of the backlog is dropped.
+    static constexpr int kMaxFixedStepsPerFrame = 8;
+
+    struct State {
+        float time = 0.f;
+        float unscaledTime = 0.f;
+        float deltaTime = 0.f;
+        float unscaledDeltaTime = 0.f;
+        float fixedDeltaTime = 0.02f;
+        float fixedTime = 0.f;
+        float timeScale = 1.f;
+        float accumulator = 0.f;
+        std::int64_t frameCount = 0;
+        bool inFixed = false;
+        int targetFrameRate = -1;
+    };
+    // Frame-loop access (and tests that drive time by hand).
+    static State& Mutable() { return s; }
+    static void Reset() { s = State{}; }
+
+private:
+    static inline State s{};
+};
+
+}  // namespace lapline
