@@ -1,0 +1,336 @@
+#include "engine/platform/SafeFile.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+
+namespace lapline {
+namespace {
+
+std::atomic<unsigned> tempCounter{0};
+
+std::string Reason(int err) { return std::strerror(err); }
+
+std::string FolderOf(const std::string& path) {
+    auto slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+std::string BaseName(const std::string& path) {
+    auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Writes everything, resuming after short writes and signals. Returns 0 or the errno.
+int WriteFully(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return 0;
+}
+
+int CloseChecked(int fd) { return ::close(fd) == 0 ? 0 : errno; }
+
+// Makes a rename or a new entry in `folder` durable. Returns 0 or the errno; file systems that
+// cannot sync a folder (EINVAL) count as success.
+int SyncFolder(const std::string& folder) {
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    int err = ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    return err == EINVAL ? 0 : err;
+}
+
+// A process killed mid-write leaves "<name>.tmp-<pid>-<n>" behind; remove those whose writer is
+// gone. Files of live processes (another instance writing right now) are left alone.
+void RemoveStaleTemporaries(const std::string& path) {
+    std::string folder = FolderOf(path);
+    std::string prefix = BaseName(path) + ".tmp-";
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    pid_t self = ::getpid();
+    while (dirent* entry = ::readdir(dir)) {
+        std::string_view name(entry->d_name);
+        if (name.substr(0, prefix.size()) != prefix) continue;
+        std::string_view rest = name.substr(prefix.size());
+        auto dash = rest.find('-');
+        if (dash == 0 || dash == std::string_view::npos) continue;
+        long pid = 0;
+        bool digits = true;
+        for (char c : rest.substr(0, dash)) {
+            if (c < '0' || c > '9') { digits = false; break; }
+            pid = pid * 10 + (c - '0');
+            if (pid > 1L << 30) { digits = false; break; }
+        }
+        if (!digits || pid <= 0 || pid == self) continue;
+        if (::kill(static_cast<pid_t>(pid), 0) == -1 && errno == ESRCH) {
+            std::string stale = folder + "/" + std::string(name);
+            if (::unlink(stale.c_str()) == 0) {
+                Log::Info("Removed temporary file left by an interrupted write: " + stale);
+            }
+        }
+    }
+    ::closedir(dir);
+}
+
+}  // namespace
+
+bool SafeFile::WriteAtomic(const std::string& path, std::string_view bytes) {
+    if (path.empty()) {
+        Log::Error("WriteAtomic: empty path");
+        return false;
+    }
+    std::string temp = path + ".tmp-" + std::to_string(::getpid()) + "-" +
+                       std::to_string(tempCounter.fetch_add(1));
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        Log::Error("Cannot write " + path + ": cannot create " + temp + ": " + Reason(errno));
+        return false;
+    }
+    // Keep the permissions of the file being replaced.
+    struct stat old {};
+    if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 07777);
+
+    const char* step = "write";
+    int err = WriteFully(fd, bytes.data(), bytes.size());
+    if (err == 0) {
+        step = "fsync";
+        err = ::fsync(fd) == 0 ? 0 : errno;
+    }
+    int closeErr = CloseChecked(fd);
+    if (err == 0 && closeErr != 0) {
+        step = "close";
+        err = closeErr;
+    }
+    if (err == 0) {
+        step = "rename";
+        err = ::rename(temp.c_str(), path.c_str()) == 0 ? 0 : errno;
+    }
+    if (err != 0) {
+        ::unlink(temp.c_str());
+        Log::Error("Cannot write " + path + ": " + step + " failed: " + Reason(err));
+        return false;
+    }
+    // The new content is in place; without this the rename itself could be lost on power failure.
+    err = SyncFolder(FolderOf(path));
+    if (err != 0) {
+        Log::Error("Cannot write " + path + ": fsync of its folder failed: " + Reason(err));
+        return false;
+    }
+    RemoveStaleTemporaries(path);
+    return true;
+}
+
+bool SafeFile::AppendLine(const std::string& path, std::string_view line) {
+    if (line.find('\n') != std::string_view::npos) {
+        Log::Error("Cannot append to " + path + ": the line contains a line break");
+        return false;
+    }
+    bool created = false;
+    int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+        created = true;
+    } else if (errno == EEXIST) {
+        fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CLOEXEC);
+    }
+    if (fd < 0) {
+        Log::Error("Cannot append to " + path + ": " + Reason(errno));
+        return false;
+    }
+    std::string record;
+    record.reserve(line.size() + 2);
+    // A previous append torn by a crash left an unterminated fragment: end it first so the new
+    // record starts on its own line.
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+        char last = '\n';
+        if (::pread(fd, &last, 1, st.st_size - 1) == 1 && last != '\n') record += '\n';
+    }
+    record.append(line);
+    record += '\n';
+    int err = WriteFully(fd, record.data(), record.size());
+    const char* step = "write";
+    if (err == 0) {
+        step = "fsync";
+        err = ::fsync(fd) == 0 ? 0 : errno;
+    }
+    int closeErr = CloseChecked(fd);
+    if (err == 0 && closeErr != 0) {
+        step = "close";
+        err = closeErr;
+    }
+    if (err == 0 && created) {
+        step = "fsync of its folder";
+        err = SyncFolder(FolderOf(path));
+    }
+    if (err != 0) {
+        Log::Error("Cannot append to " + path + ": " + step + " failed: " + Reason(err));
+        return false;
+    }
+    return true;
+}
+
+bool SafeFile::ReadLines(const std::string& path, std::vector<std::string>& out) {
+    out.clear();
+    std::string text;
+    if (!ReadAll(path, text)) return false;
+    size_t start = 0;
+    int lineNumber = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) break;  // torn final append: not a record
+        ++lineNumber;
+        std::string_view line(text.data() + start, end - start);
+        start = end + 1;
+        if (line.empty()) continue;
+        if (!nlohmann::json::accept(line)) {
+            Log::Warning("Skipping unreadable line " + std::to_string(lineNumber) + " of " + path);
+            continue;
+        }
+        out.emplace_back(line);
+    }
+    return true;
+}
+
+bool SafeFile::ReadAll(const std::string& path, std::string& out) {
+    out.clear();
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno != ENOENT) Log::Error("Cannot read " + path + ": " + Reason(errno));
+        return false;
+    }
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            int err = errno;
+            ::close(fd);
+            out.clear();
+            Log::Error("Cannot read " + path + ": " + Reason(err));
+            return false;
+        }
+        if (n == 0) break;
+        out.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return true;
+}
+
+bool SafeFile::Exists(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+bool SafeFile::IsRegularFile(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool SafeFile::Remove(const std::string& path) {
+    if (::unlink(path.c_str()) == 0 || errno == ENOENT) return true;
+    Log::Error("Cannot remove " + path + ": " + Reason(errno));
+    return false;
+}
+
+std::string SafeFile::MoveAside(const std::string& path, std::string_view suffix) {
+    std::string target = path + std::string(suffix);
+    if (suffix.empty() || suffix.find('/') != std::string_view::npos) {
+        Log::Error("Cannot move " + path + " aside: bad suffix \"" + std::string(suffix) + "\"");
+        return {};
+    }
+    // Never replace what is already there: that would lose the earlier kept file.
+    int err = ::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0
+                  ? 0 : errno;
+    if (err == EINVAL || err == ENOSYS) {
+        if (Exists(target)) {
+            err = EEXIST;
+        } else {
+            err = ::rename(path.c_str(), target.c_str()) == 0 ? 0 : errno;
+        }
+    }
+    if (err != 0) {
+        Log::Error("Cannot move " + path + " aside to " + target + ": " + Reason(err));
+        return {};
+    }
+    SyncFolder(FolderOf(path));
+    return target;
+}
+
+std::string SafeFile::CorruptName(const std::string& path) {
+    std::time_t now = std::time(nullptr);
+    std::tm utc {};
+    ::gmtime_r(&now, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
+    std::string base = path + ".corrupt-" + stamp;
+    std::string name = base;
+    for (int n = 2; Exists(name); ++n) name = base + "-" + std::to_string(n);
+    return name;
+}
+
+bool SafeFile::EnsureDirectory(const std::string& path) {
+    if (path.empty()) {
+        Log::Error("EnsureDirectory: empty path");
+        return false;
+    }
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) return true;
+        Log::Error("Cannot create folder " + path + ": " + Reason(ENOTDIR));
+        return false;
+    }
+    // Create each missing level from the top, making each new entry durable in its parent.
+    size_t pos = 0;
+    while (pos != std::string::npos) {
+        pos = path.find('/', pos + 1);
+        std::string part = path.substr(0, pos);
+        if (part.empty() || part.back() == '/') continue;
+        if (::mkdir(part.c_str(), 0755) == 0) {
+            SyncFolder(FolderOf(part));
+        } else if (errno != EEXIST) {
+            Log::Error("Cannot create folder " + part + ": " + Reason(errno));
+            return false;
+        }
+    }
+    if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        Log::Error("Cannot create folder " + path + ": " + Reason(ENOTDIR));
+        return false;
+    }
+    return true;
+}
+
+bool SafeFile::IsSafeRelativePath(std::string_view subPath) {
+    if (subPath.empty() || subPath.front() == '/') return false;
+    if (subPath.find('\0') != std::string_view::npos) return false;
+    size_t start = 0;
+    while (start <= subPath.size()) {
+        size_t end = subPath.find('/', start);
+        if (end == std::string_view::npos) end = subPath.size();
+        if (subPath.substr(start, end - start) == "..") return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+}  // namespace lapline

@@ -1,0 +1,54 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lapline {
+
+// File access for the persistent-data folder. Every file there is replaced whole through
+// WriteAtomic, so a crash or power loss leaves either the old or the new content, never a
+// truncated mix. JSON-lines logs grow through AppendLine. Failures are logged (with the path and
+// the system's reason) and reported by the return value; nothing throws.
+class SafeFile {
+public:
+    // Writes `bytes` to a unique temporary file beside `path`, flushes it to disk, renames it over
+    // `path` and flushes the folder. On failure the temporary file is removed and `path` keeps its
+    // old content. A successful write also removes temporary files left beside `path` by a process
+    // that died mid-write.
+    static bool WriteAtomic(const std::string& path, std::string_view bytes);
+
+    // Appends `line` and a line break with one write, then flushes to disk. A crash can only leave
+    // a torn final line; the next append first terminates such a fragment so that it never merges
+    // with a good record. `line` must not contain a line break.
+    static bool AppendLine(const std::string& path, std::string_view line);
+
+    // Reads the JSON lines of `path` into `out` (replacing its content). An unterminated final
+    // line (a torn append) is skipped; so is a line that is not valid JSON, with a warning naming
+    // the line. False if the file is missing or cannot be read.
+    static bool ReadLines(const std::string& path, std::vector<std::string>& out);
+
+    // Reads the whole file into `out`. False if it is missing (silently) or cannot be read (logged).
+    static bool ReadAll(const std::string& path, std::string& out);
+
+    static bool Exists(const std::string& path);
+    static bool IsRegularFile(const std::string& path);
+
+    // Removes the file; true when no file is left at `path` (a missing file counts as removed).
+    static bool Remove(const std::string& path);
+
+    // Renames `path` to `path + suffix` without replacing anything already there, and returns the
+    // new path; empty (and logged) on failure. Used to keep an unreadable file instead of deleting it.
+    static std::string MoveAside(const std::string& path, std::string_view suffix);
+
+    // "<path>.corrupt-YYYYMMDDTHHMMSSZ" (UTC now), with "-2", "-3"... appended while that name is taken.
+    static std::string CorruptName(const std::string& path);
+
+    // Creates the folder and its missing parents (mkdir -p); true if it exists as a folder afterwards.
+    static bool EnsureDirectory(const std::string& path);
+
+    // True for a non-empty relative path with no ".." component: the only names allowed to be
+    // joined to the data or content folder, so authored names cannot reach outside it.
+    static bool IsSafeRelativePath(std::string_view subPath);
+};
+
+}  // namespace lapline

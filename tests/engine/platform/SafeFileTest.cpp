@@ -1,0 +1,232 @@
+#include <gtest/gtest.h>
+#include <gmock/gmock.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <functional>
+
+#include "engine/core/Log.h"
+#include "engine/platform/SafeFile.h"
+#include "TempFolder.h"
+
+namespace lapline {
+namespace {
+
+void WriteRaw(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string ReadOrEmpty(const std::string& path) {
+    std::string text;
+    SafeFile::ReadAll(path, text);
+    return text;
+}
+
+class SafeFileTest : public ::testing::Test {
+protected:
+    void SetUp() override { Log::SetStderrLevel(LogLevel::None); }
+    void TearDown() override { Log::SetStderrLevel(LogLevel::Error); }
+    TempFolder dir;
+};
+
+TEST_F(SafeFileTest, WriteAtomicReplacesContentKeepsModeAndLeavesNoTemporary) {
+    std::string path = dir / "record.json";
+    ASSERT_TRUE(SafeFile::WriteAtomic(path, std::string(10000, 'x')));
+    ::chmod(path.c_str(), 0600);
+    ASSERT_TRUE(SafeFile::WriteAtomic(path, "{\"coins\":3}"));
+    EXPECT_EQ(ReadOrEmpty(path), "{\"coins\":3}");
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_THAT(dir.Entries(), ::testing::ElementsAre("record.json"));
+}
+
+// Each case prepares the folder and returns the target to write; the write must fail, name the
+// target in the error, and leave every file of the folder exactly as it was.
+struct WriteFailureCase {
+    const char* name;
+    std::function<std::string(const TempFolder&)> prepare;
+};
+
+void PrintTo(const WriteFailureCase& c, std::ostream* os) { *os << c.name; }
+
+class WriteAtomicFailure : public SafeFileTest,
+                           public ::testing::WithParamInterface<WriteFailureCase> {};
+
+TEST_P(WriteAtomicFailure, ReturnsFalseLogsAndLeavesTheFolderUntouched) {
+    WriteRaw(dir / "old.json", "old content");
+    std::string target = GetParam().prepare(dir);
+    auto before = dir.Entries();
+    LogCapture log;
+
+    EXPECT_FALSE(SafeFile::WriteAtomic(target, "new content"));
+
+    EXPECT_EQ(log.Count(LogLevel::Error), 1);
+    EXPECT_TRUE(log.Contains(target)) << (log.Lines().empty() ? "" : log.Lines()[0].text);
+    EXPECT_EQ(dir.Entries(), before);
+    EXPECT_EQ(ReadOrEmpty(dir / "old.json"), "old content");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SafeFile, WriteAtomicFailure,
+    ::testing::Values(
+        WriteFailureCase{"ParentIsARegularFile",
+                         [](const TempFolder& d) {
+                             WriteRaw(d / "plain", "x");
+                             return d / "plain/record.json";
+                         }},
+        WriteFailureCase{"ParentFolderMissing",
+                         [](const TempFolder& d) { return d / "missing/record.json"; }},
+        // The temporary file is written, then the rename fails: it must be cleaned up.
+        WriteFailureCase{"TargetIsANonEmptyFolder",
+                         [](const TempFolder& d) {
+                             std::filesystem::create_directory(d / "target");
+                             WriteRaw(d / "target/inside", "keep");
+                             return d / "target";
+                         }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SafeFileTest, WriteAtomicThatRunsOutOfSpaceKeepsTheOldFile) {
+    std::string path = dir / "record.json";
+    WriteRaw(path, "old record");
+    // The file-size limit makes write() fail part-way, like a full disk. Done in a child so the
+    // limit cannot affect the test program's own output.
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{1024, RLIM_INFINITY};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 1024;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        LogCapture log;
+        bool ok = SafeFile::WriteAtomic(path, std::string(64 * 1024, 'n'));
+        ::_exit(!ok && log.Contains(path) && log.Contains(std::strerror(EFBIG)) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "write did not fail with a logged reason";
+    EXPECT_EQ(ReadOrEmpty(path), "old record");
+    EXPECT_THAT(dir.Entries(), ::testing::ElementsAre("record.json"));
+}
+
+TEST_F(SafeFileTest, AppendLineKeepsRecordsAndReadLinesSkipsATornTail) {
+    std::string path = dir / "analytics.jsonl";
+    ASSERT_TRUE(SafeFile::AppendLine(path, R"({"n":1})"));
+    ASSERT_TRUE(SafeFile::AppendLine(path, R"({"n":2})"));
+    EXPECT_EQ(ReadOrEmpty(path), "{\"n\":1}\n{\"n\":2}\n");
+
+    // A crash in the middle of an append leaves an unterminated fragment.
+    std::ofstream(path, std::ios::app) << R"({"n":3,"pad)";
+    std::vector<std::string> lines;
+    ASSERT_TRUE(SafeFile::ReadLines(path, lines));
+    EXPECT_THAT(lines, ::testing::ElementsAre(R"({"n":1})", R"({"n":2})"));
+
+    // The next append must not glue its record onto the fragment.
+    LogCapture log;
+    ASSERT_TRUE(SafeFile::AppendLine(path, R"({"n":4})"));
+    ASSERT_TRUE(SafeFile::ReadLines(path, lines));
+    EXPECT_THAT(lines, ::testing::ElementsAre(R"({"n":1})", R"({"n":2})", R"({"n":4})"));
+    EXPECT_TRUE(log.Contains("line 3 of " + path));
+}
+
+TEST_F(SafeFileTest, AppendLineRefusesALineBreakAndReadLinesReportsAMissingFile) {
+    std::string path = dir / "log.jsonl";
+    LogCapture log;
+    EXPECT_FALSE(SafeFile::AppendLine(path, "{\"a\":1}\n{\"b\":2}"));
+    EXPECT_EQ(log.Count(LogLevel::Error), 1);
+    EXPECT_FALSE(SafeFile::Exists(path));
+    std::vector<std::string> lines{"stale"};
+    EXPECT_FALSE(SafeFile::ReadLines(path, lines));
+    EXPECT_TRUE(lines.empty());
+}
+
+TEST_F(SafeFileTest, ReadAllTellsMissingFromUnreadable) {
+    std::string out = "stale";
+    LogCapture log;
+    EXPECT_FALSE(SafeFile::ReadAll(dir / "missing.json", out));
+    EXPECT_TRUE(out.empty());
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+    EXPECT_FALSE(SafeFile::Exists(dir / "missing.json"));
+
+    std::filesystem::create_directory(dir / "folder");
+    EXPECT_FALSE(SafeFile::ReadAll(dir / "folder", out));
+    EXPECT_TRUE(log.Contains(dir / "folder"));
+    EXPECT_TRUE(SafeFile::Exists(dir / "folder"));
+    EXPECT_FALSE(SafeFile::IsRegularFile(dir / "folder"));
+}
+
+TEST_F(SafeFileTest, CorruptNameIsTimestampedAndUnique) {
+    std::string path = dir / "prefs.json";
+    std::string first = SafeFile::CorruptName(path);
+    EXPECT_THAT(first, ::testing::MatchesRegex(".*/prefs\\.json\\.corrupt-[0-9]{8}T[0-9]{6}Z"));
+    WriteRaw(first, "a");
+    std::string second = SafeFile::CorruptName(path);
+    // Both are taken within the same second (or the stamp moved on and is free anyway).
+    EXPECT_NE(second, first);
+    EXPECT_FALSE(SafeFile::Exists(second));
+    if (second.rfind(first, 0) == 0) {
+        EXPECT_EQ(second, first + "-2");
+    }
+}
+
+TEST_F(SafeFileTest, MoveAsideKeepsTheFileAndNeverReplacesAnother) {
+    std::string path = dir / "record.json";
+    WriteRaw(path, "broken{");
+    std::string kept = SafeFile::MoveAside(path, ".corrupt-1");
+    EXPECT_EQ(kept, path + ".corrupt-1");
+    EXPECT_FALSE(SafeFile::Exists(path));
+    EXPECT_EQ(ReadOrEmpty(kept), "broken{");
+
+    WriteRaw(path, "second");
+    LogCapture log;
+    EXPECT_EQ(SafeFile::MoveAside(path, ".corrupt-1"), "");
+    EXPECT_EQ(log.Count(LogLevel::Error), 1);
+    EXPECT_EQ(ReadOrEmpty(path), "second");
+    EXPECT_EQ(ReadOrEmpty(kept), "broken{");
+    EXPECT_EQ(SafeFile::MoveAside(dir / "missing", ".x"), "");
+}
+
+TEST_F(SafeFileTest, RemoveAndEnsureDirectory) {
+    std::string path = dir / "record.json";
+    WriteRaw(path, "x");
+    EXPECT_TRUE(SafeFile::Remove(path));
+    EXPECT_FALSE(SafeFile::Exists(path));
+    EXPECT_TRUE(SafeFile::Remove(path));
+
+    EXPECT_TRUE(SafeFile::EnsureDirectory(dir / "a/b/c/"));
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "a/b/c"));
+    EXPECT_TRUE(SafeFile::EnsureDirectory(dir / "a/b"));
+    WriteRaw(dir / "file", "x");
+    LogCapture log;
+    EXPECT_FALSE(SafeFile::EnsureDirectory(dir / "file/sub"));
+    EXPECT_FALSE(SafeFile::EnsureDirectory(dir / "file"));
+    EXPECT_EQ(log.Count(LogLevel::Error), 2);
+}
+
+TEST(SafeFilePaths, OnlyRelativePathsWithoutParentStepsAreSafe) {
+    struct Case { const char* path; bool safe; };
+    for (const Case& c : std::initializer_list<Case>{
+             {"prefs.json", true},
+             {"saves/record.json", true},
+             {"./a..b/..c", true},
+             {"", false},
+             {"/etc/passwd", false},
+             {"..", false},
+             {"../prefs.json", false},
+             {"saves/../../x", false},
+             {"saves/..", false},
+         }) {
+        EXPECT_EQ(SafeFile::IsSafeRelativePath(c.path), c.safe) << c.path;
+    }
+}
+
+}  // namespace
+}  // namespace lapline
