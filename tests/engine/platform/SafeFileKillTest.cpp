@@ -32,14 +32,19 @@ bool IsWholeRecord(const nlohmann::json& j, long& counter) {
     return j.dump() == Record(counter);
 }
 
-[[noreturn]] void WriteForever(const std::string& path, long first) {
+// Saves records first, first + 1, ... until killed; writes a byte to `ready` after the first save.
+[[noreturn]] void WriteForever(const std::string& path, long first, int ready) {
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     Log::SetStderrLevel(LogLevel::None);
     // Bounded, in case the parent never kills this process.
     timespec start {};
     ::clock_gettime(CLOCK_MONOTONIC, &start);
     for (long counter = first;; ++counter) {
-        SafeFile::WriteAtomic(path, Record(counter));
+        if (!SafeFile::WriteAtomic(path, Record(counter))) ::_exit(2);
+        if (counter == first) {
+            (void)!::write(ready, "r", 1);
+            ::close(ready);
+        }
         timespec now {};
         ::clock_gettime(CLOCK_MONOTONIC, &now);
         if (now.tv_sec - start.tv_sec > 10) ::_exit(3);
@@ -56,19 +61,29 @@ TEST(SafeFileKill, RecordSurvivesSigkillAtRandomMoments) {
     std::uniform_int_distribution<int> delayUs(0, 4000);
     constexpr int kKills = 400;
     constexpr long kStride = 1000000;
-    long last = 0;
     int advanced = 0;
     int interruptedWrites = 0;
 
     for (int k = 1; k <= kKills; ++k) {
         long first = k * kStride;
+        int pipeFds[2];
+        ASSERT_EQ(::pipe(pipeFds), 0);
         pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
-        if (pid == 0) WriteForever(path, first);
-        ::usleep(delayUs(rng));
+        if (pid == 0) {
+            ::close(pipeFds[0]);
+            WriteForever(path, first, pipeFds[1]);
+        }
+        ::close(pipeFds[1]);
+        // Kill at a random moment once the writer is in its loop, not while it is starting up.
+        char byte = 0;
+        bool started = ::read(pipeFds[0], &byte, 1) == 1;
+        ::close(pipeFds[0]);
+        if (started) ::usleep(delayUs(rng));
         ::kill(pid, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(started) << "writer failed before its first save at kill " << k;
         ASSERT_TRUE(WIFSIGNALED(status)) << "writer ended on its own at kill " << k;
 
         std::string text;
@@ -77,17 +92,14 @@ TEST(SafeFileKill, RecordSurvivesSigkillAtRandomMoments) {
         ASSERT_FALSE(j.is_discarded()) << "kill " << k << ": not JSON, " << text.size() << " bytes";
         long counter = -1;
         ASSERT_TRUE(IsWholeRecord(j, counter)) << "kill " << k << ": not a written record";
-        // Either this writer completed no save (the previous record stays) or it is one of its own.
-        bool previous = counter == last;
-        bool own = counter >= first && counter < first + kStride;
-        ASSERT_TRUE(previous || own) << "kill " << k << ": counter " << counter;
-        advanced += own;
-        last = counter;
+        // A record of this writer (it completed at least one save), never an older one.
+        ASSERT_TRUE(counter >= first && counter < first + kStride) << "kill " << k << ": " << counter;
+        advanced += counter > first;
         interruptedWrites += dir.Entries().size() > 1;
     }
-    // The kills must really have landed both between and inside saves for the test to mean anything.
-    EXPECT_GT(advanced, kKills / 4) << "interrupted saves: " << interruptedWrites;
-    EXPECT_GT(interruptedWrites, 0) << "records advanced: " << advanced;
+    // The kills must have landed inside saves and after several of them for the test to mean anything.
+    EXPECT_GT(advanced, 0) << "interrupted saves: " << interruptedWrites;
+    EXPECT_GT(interruptedWrites, 0) << "kills after more than one save: " << advanced;
 
     ASSERT_TRUE(SafeFile::WriteAtomic(path, Record(1)));
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"record.json"});
