@@ -3,6 +3,20 @@
 
 namespace lapline {
 
+struct TimeState {
+    float time = 0.f;
+    float unscaledTime = 0.f;
+    float deltaTime = 0.f;
+    float unscaledDeltaTime = 0.f;
+    float fixedDeltaTime = 0.02f;
+    float fixedTime = 0.f;
+    float timeScale = 1.f;
+    float accumulator = 0.f;
+    std::int64_t frameCount = 0;
+    bool inFixed = false;
+    int targetFrameRate = -1;
+};
+
 // The engine's clocks. Written by the frame loop only; read by everyone.
 // Inside FixedUpdate, deltaTime reads the fixed delta.
 class Time {
@@ -23,20 +37,8 @@ public:
     // Most fixed steps run in one frame; the rest of the backlog is dropped.
     static constexpr int kMaxFixedStepsPerFrame = 8;
 
-    struct State {
-        float time = 0.f;
-        float unscaledTime = 0.f;
-        float deltaTime = 0.f;
-        float unscaledDeltaTime = 0.f;
-        float fixedDeltaTime = 0.02f;
-        float fixedTime = 0.f;
-        float timeScale = 1.f;
-        float accumulator = 0.f;
-        std::int64_t frameCount = 0;
-        bool inFixed = false;
-        int targetFrameRate = -1;
-    };
     // Frame-loop access (and tests that drive time by hand).
+    using State = TimeState;
     static State& Mutable() { return s; }
     static void Reset() { s = State{}; }
 

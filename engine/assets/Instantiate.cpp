@@ -1,0 +1,127 @@
+#include "engine/assets/Instantiate.h"
+
+#include <unordered_map>
+
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/assets/FieldCopy.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+
+namespace lapline {
+
+void FieldPlayer::VisitRef(const char*, RefAccess& r) {
+    auto* v = Next<FieldRecorder::RefValue>();
+    if (!v) return;
+    if (!v->set) { r.Clear(); return; }
+    Object* target = v->target;
+    if (remap_ && target) {
+        if (auto it = remap_->find(target); it != remap_->end()) target = it->second;
+    }
+    if (!target) {
+        // The original pointed at something already destroyed: the copy does too (empty).
+        r.Clear();
+        return;
+    }
+    r.AssignObject(target);
+}
+
+void CopyFields(Component& src, Component& dst, const std::unordered_map<const Object*, Object*>* remap) {
+    FieldRecorder rec;
+    src.Fields(rec);
+    FieldPlayer player(rec.values, remap);
+    dst.Fields(player);
+}
+
+namespace {
+struct CloneJob {
+    std::unordered_map<const Object*, Object*> remap;
+    std::vector<std::pair<Component*, Component*>> pairs;
+};
+}  // namespace
+
+class InstantiatorAccess {
+public:
+    static std::unique_ptr<GameObject> Build(const GameObject& src, Scene* scene, CloneJob& job) {
+        std::unique_ptr<GameObject> dst(new GameObject(src.name(), scene));
+        dst->SetTag(src.tag());
+        dst->layer_ = src.layer();
+        dst->activeSelf_ = src.activeSelf();
+        job.remap[&src] = dst.get();
+        const auto& comps = src.components();
+        for (std::size_t i = 0; i < comps.size(); ++i) {
+            Component* sc = comps[i].get();
+            if (sc->IsDestroyed()) continue;
+            Component* dc;
+            if (i == 0) {
+                dc = dst->transform();
+            } else {
+                auto made = ComponentRegistry::Create(sc->TypeName());
+                if (!made) {
+                    Log::Error(std::string("Cannot copy unregistered component ") + sc->TypeName() + " on " +
+                               src.name());
+                    continue;
+                }
+                dc = made.get();
+                made->gameObject_ = dst.get();
+                dst->components_.push_back(std::move(made));
+            }
+            job.remap[sc] = dc;
+            job.pairs.emplace_back(sc, dc);
+        }
+        for (auto& ch : src.children()) {
+            if (ch->IsDestroyed()) continue;
+            auto c = Build(*ch, scene, job);
+            c->parent_ = dst.get();
+            dst->children_.push_back(std::move(c));
+        }
+        return dst;
+    }
+};
+
+GameObject* Instantiator::Clone(const GameObject& original, Transform* parent) {
+    Scene* scene = parent ? parent->gameObject()->scene() : Scene::Current();
+    if (!scene) {
+        Log::Error("Instantiate without a scene");
+        return nullptr;
+    }
+    CloneJob job;
+    auto copy = InstantiatorAccess::Build(original, scene, job);
+    for (auto& [s, d] : job.pairs) CopyFields(*s, *d, &job.remap);
+    GameObject* raw = copy.get();
+    raw->AttachTo(parent ? parent->gameObject() : nullptr, std::move(copy), -1);
+    raw->transform()->MarkDirty();
+    raw->RefreshActive();
+    return raw;
+}
+
+GameObject* Instantiator::Clone(const GameObject& original, const glm::vec3& position, const glm::quat& rotation,
+                                Transform* parent) {
+    // Placed before its creation hooks run, as a copy made at a position is.
+    bool wasActive = original.activeSelf();
+    auto& orig = const_cast<GameObject&>(original);
+    if (wasActive && orig.scene() && orig.scene()->live()) {
+        // Placing a live object's copy: build it switched off, place it, then switch it on.
+        orig.SetActive(false);
+        GameObject* copy = Clone(original, parent);
+        orig.SetActive(true);
+        if (!copy) return nullptr;
+        copy->transform()->SetPositionAndRotation(position, rotation);
+        copy->SetActive(true);
+        return copy;
+    }
+    if (!wasActive) {
+        GameObject* copy = Clone(original, parent);
+        if (copy) copy->transform()->SetPositionAndRotation(position, rotation);
+        return copy;
+    }
+    // A template: same trick without touching a live object.
+    orig.activeSelf_ = false;
+    GameObject* copy = Clone(original, parent);
+    orig.activeSelf_ = true;
+    if (!copy) return nullptr;
+    copy->transform()->SetPositionAndRotation(position, rotation);
+    copy->SetActive(true);
+    return copy;
+}
+
+}  // namespace lapline

@@ -1,0 +1,90 @@
+#include "engine/platform/LaunchOptions.h"
+
+#include <charconv>
+
+namespace lapline {
+namespace {
+LaunchOptions& CurrentRef() {
+    static LaunchOptions o;
+    return o;
+}
+template <class T>
+bool ParseNumber(const std::string& s, T& out) {
+    const char* end = s.data() + s.size();
+    auto [p, ec] = std::from_chars(s.data(), end, out);
+    return ec == std::errc() && p == end;
+}
+}  // namespace
+
+const LaunchOptions& LaunchOptions::Current() { return CurrentRef(); }
+void LaunchOptions::SetCurrent(const LaunchOptions& options) { CurrentRef() = options; }
+
+bool LaunchOptions::Parse(const std::vector<std::string>& args, LaunchOptions& out, std::string& error) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& v) {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return false;
+            }
+            v = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") {
+            out.headless = true;
+        } else if (a == "--help" || a == "-h") {
+            out.help = true;
+        } else if (a == "--version") {
+            out.version = true;
+        } else if (a == "--frames") {
+            std::int64_t n = 0;
+            if (!value(v)) return false;
+            if (!ParseNumber(v, n) || n < 0) {
+                error = "--frames takes a whole number of frames, not \"" + v + "\"";
+                return false;
+            }
+            out.frames = n;
+        } else if (a == "--seed") {
+            std::uint64_t n = 0;
+            if (!value(v)) return false;
+            if (!ParseNumber(v, n)) {
+                error = "--seed takes a non-negative whole number, not \"" + v + "\"";
+                return false;
+            }
+            out.seed = n;
+        } else if (a == "--data-dir") {
+            if (!value(out.dataDir)) return false;
+        } else if (a == "--content-dir") {
+            if (!value(out.contentDir)) return false;
+        } else if (a == "--scene") {
+            if (!value(out.scene)) return false;
+        } else if (a == "--log-level") {
+            if (!value(v)) return false;
+            if (v != "info" && v != "warning" && v != "error" && v != "none") {
+                error = "--log-level takes info, warning, error or none, not \"" + v + "\"";
+                return false;
+            }
+            out.logLevel = v;
+        } else {
+            error = "unknown flag \"" + a + "\"";
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string LaunchOptions::Usage(const std::string& program) {
+    return "usage: " + program + " [flags]\n"
+           "  --headless            no window; frames advance by 1/60 s\n"
+           "  --frames N            quit after N frames\n"
+           "  --data-dir DIR        folder of the player's files (saved record, preferences)\n"
+           "  --content-dir DIR     folder of the authored content\n"
+           "  --scene FILE          scene to start, relative to the content folder (scenes/main.json)\n"
+           "  --seed N              seed of the game's first level and of the engine's random source\n"
+           "  --log-level LEVEL     info, warning, error or none (standard error)\n"
+           "  --version             print the version and exit\n"
+           "  --help                print this and exit\n";
+}
+
+}  // namespace lapline

@@ -1,0 +1,31 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lapline {
+
+// What the executable was started with. Parsed once in main; read by the systems and game code
+// that a flag concerns (the seed, the developer build, the built-in player...).
+struct LaunchOptions {
+    bool headless = false;
+    std::optional<std::int64_t> frames;  // quit after this many frames
+    std::string dataDir;
+    std::string contentDir;
+    std::optional<std::uint64_t> seed;
+    std::string logLevel = "info";
+    std::string scene = "scenes/main.json";
+    bool help = false;
+    bool version = false;
+
+    static const LaunchOptions& Current();
+    static void SetCurrent(const LaunchOptions& options);
+
+    // Parses the arguments (without the program name). False with `error` set on an unknown flag
+    // or a bad value.
+    static bool Parse(const std::vector<std::string>& args, LaunchOptions& out, std::string& error);
+    static std::string Usage(const std::string& program);
+};
+
+}  // namespace lapline

@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/assets/Instantiate.h"
+#include "engine/assets/JsonFields.h"
+#include "engine/assets/Prefabs.h"
+#include "engine/core/Scene.h"
+#include "engine/math/AnimationCurve.h"
+#include "engine/math/Color.h"
+
+using namespace lapline;
+
+namespace {
+enum class Mode { Slow = 0, Fast = 1 };
+
+struct Tuning {
+    float speed = 35.f;
+    std::vector<int> gears{1, 2};
+    void Fields(FieldVisitor& v) {
+        v("speed", speed);
+        v("gears", gears);
+    }
+};
+
+class Linker : public Behaviour {
+    LAPLINE_COMPONENT(Linker, Behaviour)
+public:
+    Ref<Linker> inside;        // points within the copied subtree
+    Ref<GameObject> outside;   // points elsewhere
+    Ref<Transform> self;
+    Tuning tuning;
+    Mode mode = Mode::Slow;
+    std::int64_t coins = 0;
+    glm::vec3 offset{0.f};
+    Color tint;
+    AnimationCurve curve;
+    std::string label;
+    int awakeCalls = 0;
+    float awakeSpeed = 0.f;
+    void Awake() override { ++awakeCalls; awakeSpeed = tuning.speed; }
+    void Fields(FieldVisitor& v) override {
+        Behaviour::Fields(v);
+        v("inside", inside);
+        v("outside", outside);
+        v("self", self);
+        v("tuning", tuning);
+        v("mode", mode);
+        v("coins", coins);
+        v("offset", offset);
+        v("tint", tint);
+        v("curve", curve);
+        v("label", label);
+    }
+};
+LAPLINE_REGISTER_COMPONENT(Linker)
+}  // namespace
+
+TEST(Clone, RemapsInsideReferencesKeepsOutsideOnesAndCopiesFields) {
+    Scene scene;
+    GameObject* elsewhere = GameObject::Create("elsewhere", &scene);
+    GameObject* root = GameObject::Create("root", &scene);
+    GameObject* child = GameObject::Create("child", root->transform());
+    auto* a = root->AddComponent<Linker>();
+    auto* b = child->AddComponent<Linker>();
+    a->inside = b;
+    a->outside = elsewhere;
+    a->self = child->transform();
+    a->tuning.speed = 47.f;
+    a->tuning.gears = {3, 4, 5};
+    a->mode = Mode::Fast;
+    a->coins = (1ll << 40) + 7;
+    a->curve = AnimationCurve::Linear(0, 0, 1, 2);
+    child->SetActive(false);
+
+    GameObject* copy = Instantiate(*root);
+    auto* ca = copy->GetComponent<Linker>();
+    auto* cb = copy->transform()->Find("child")->gameObject()->GetComponent<Linker>();
+    ASSERT_TRUE(ca && cb);
+    EXPECT_EQ(ca->inside.get(), cb);
+    EXPECT_EQ(ca->outside.get(), elsewhere);
+    EXPECT_EQ(ca->self.get(), cb->transform());
+    EXPECT_EQ(ca->tuning.gears, (std::vector<int>{3, 4, 5}));
+    EXPECT_EQ(ca->mode, Mode::Fast);
+    EXPECT_EQ(ca->coins, (1ll << 40) + 7);
+    EXPECT_FLOAT_EQ(ca->curve.Evaluate(0.5f), 1.f);
+    EXPECT_EQ(ca->awakeCalls, 1);
+    EXPECT_FLOAT_EQ(ca->awakeSpeed, 47.f) << "fields are in place before Awake";
+    EXPECT_EQ(cb->awakeCalls, 0) << "an inactive copy runs no creation hook";
+    EXPECT_FALSE(cb->gameObject()->activeSelf());
+}
+
+TEST(Json, RoundTripThroughFieldDeclaration) {
+    Scene scene;
+    GameObject* go = GameObject::Create("go", &scene);
+    auto* l = go->AddComponent<Linker>();
+    l->tuning.speed = 12.5f;
+    l->coins = 9007199254740993ll;  // beyond double precision
+    l->offset = {1, -2, 3};
+    l->tint = Color{0.25f, 0.5f, 1.f, 1.f};
+    l->label = "quote \" and \\ slash";
+    l->mode = Mode::Fast;
+    Json out = Json::object();
+    JsonWriter w(out);
+    l->Fields(w);
+    const std::string text = out.dump();
+    EXPECT_EQ(text.find(' ', text.find("\"tuning\"")), text.find(' ', text.find("\"label\""))) << text;
+
+    auto* back = GameObject::Create("back", &scene)->AddComponent<Linker>();
+    Json parsed;
+    std::string perr;
+    ASSERT_TRUE(ParseJson(text, parsed, perr));
+    ContentErrors errors;
+    JsonReader r(parsed, "mem", errors, false, [](const Json&, RefAccess& ref, std::string&) { ref.Clear(); return true; });
+    back->Fields(r);
+    r.Finish();
+    EXPECT_TRUE(errors.ok()) << errors.errors[0];
+    EXPECT_EQ(back->coins, 9007199254740993ll);
+    EXPECT_FLOAT_EQ(back->tuning.speed, 12.5f);
+    EXPECT_EQ(back->offset, glm::vec3(1, -2, 3));
+    EXPECT_EQ(back->label, l->label);
+    EXPECT_EQ(back->mode, Mode::Fast);
+    EXPECT_TRUE(back->tint.NearlyEquals(l->tint));
+}
+
+TEST(Json, ErrorsNameFileAndFieldUnknownFieldsWarn) {
+    Tuning t;
+    Json in = Json::parse(R"({"speed": "fast", "gears": [1, "x"], "colour": 3})");
+    ContentErrors errors;
+    ReadRecord(in, t, "defs/Core.json", errors, false);
+    ASSERT_EQ(errors.errors.size(), 2u);
+    EXPECT_EQ(errors.errors[0], "defs/Core.json: speed: expected a number");
+    EXPECT_EQ(errors.errors[1], "defs/Core.json: gears[1]: expected an integer");
+    ASSERT_EQ(errors.warnings.size(), 1u);
+    EXPECT_NE(errors.warnings[0].find("colour"), std::string::npos);
+    ContentErrors strict;
+    Tuning t2;
+    ReadRecord(Json::parse(R"({"speed": 3})"), t2, "d.json", strict, true);
+    ASSERT_EQ(strict.errors.size(), 1u);
+    EXPECT_EQ(strict.errors[0], "d.json: gears: missing field");
+}
+
+TEST(Prefabs, TemplateFromJsonResolvesPathsAndInstantiates) {
+    Scene scene;
+    Scene::SetCurrent(&scene);
+    Json node = Json::parse(R"({
+      "name": "Car", "layer": 3,
+      "components": [{"type": "Linker", "inside": {"ref": "Body", "component": "Linker"},
+                      "self": {"ref": "Body"}, "tuning": {"speed": 9, "gears": [7]}}],
+      "children": [{"name": "Body", "active": false, "transform": {"localPosition": [0, 1, 0]},
+                    "components": [{"type": "Linker", "label": "body"}]}]
+    })");
+    ContentErrors errors;
+    GameObject* tmpl = Prefabs::FromJson(node, "prefabs/Car.json", errors);
+    ASSERT_TRUE(tmpl) << (errors.errors.empty() ? "" : errors.errors[0]);
+    EXPECT_EQ(tmpl->GetComponent<Linker>()->awakeCalls, 0) << "templates run no hooks";
+    GameObject* car = Instantiate(*tmpl);
+    auto* l = car->GetComponent<Linker>();
+    EXPECT_EQ(car->layer(), 3);
+    EXPECT_EQ(l->awakeCalls, 1);
+    EXPECT_EQ(l->inside->label, "body");
+    EXPECT_EQ(l->inside->gameObject()->parent(), car);
+    EXPECT_EQ(l->self->localPosition(), glm::vec3(0, 1, 0));
+    EXPECT_FLOAT_EQ(l->tuning.speed, 9.f);
+
+    ContentErrors bad;
+    EXPECT_EQ(Prefabs::FromJson(Json::parse(R"({"components": [{"type": "Nope"}]})"), "prefabs/Bad.json", bad), nullptr);
+    ASSERT_FALSE(bad.ok());
+    EXPECT_EQ(bad.errors[0], "prefabs/Bad.json: components[0].type: unknown component type \"Nope\"");
+    Scene::SetCurrent(nullptr);
+}

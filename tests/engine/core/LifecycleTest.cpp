@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+
+using namespace lapline;
+
+namespace {
+std::vector<std::string>* journal = nullptr;
+
+// Writes every lifecycle call it gets to the journal as "<object>.<Hook>".
+class Recorder : public Behaviour {
+    LAPLINE_COMPONENT(Recorder, Behaviour)
+public:
+    void Awake() override { Note("Awake"); if (onAwake) onAwake(this); }
+    void OnEnable() override { Note("OnEnable"); }
+    void OnDisable() override { Note("OnDisable"); }
+    void Start() override { Note("Start"); }
+    void Update() override { Note("Update"); if (onUpdate) onUpdate(this); }
+    void OnDestroy() override { Note("OnDestroy"); }
+    std::function<void(Recorder*)> onAwake, onUpdate;
+
+private:
+    void Note(const char* hook) { if (journal) journal->push_back(name() + "." + hook); }
+};
+LAPLINE_REGISTER_COMPONENT(Recorder)
+
+class LifecycleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Time::Reset();
+        journal = &log;
+    }
+    void TearDown() override { journal = nullptr; }
+    void Frame() { engine.Frame(1.f / 60.f); }
+    std::vector<std::string> Take() { auto out = log; log.clear(); return out; }
+    std::vector<std::string> log;
+    Scene scene{"test"};
+    Engine engine{scene};
+};
+using V = std::vector<std::string>;
+}  // namespace
+
+TEST_F(LifecycleTest, HooksRunOnceAndInOrder) {
+    GameObject* a = GameObject::Create("a", &scene);
+    a->AddComponent<Recorder>();
+    EXPECT_EQ(Take(), (V{"a.Awake", "a.OnEnable"}));
+    Frame();
+    EXPECT_EQ(Take(), (V{"a.Start", "a.Update"}));
+    Frame();
+    EXPECT_EQ(Take(), (V{"a.Update"}));
+    a->SetActive(false);
+    a->SetActive(true);
+    EXPECT_EQ(Take(), (V{"a.OnDisable", "a.OnEnable"}));
+    Scene::Destroy(a);
+    EXPECT_TRUE(Take().empty()) << "Destroy waits for the end of the frame";
+    Frame();
+    EXPECT_EQ(Take(), (V{"a.Update", "a.OnDisable", "a.OnDestroy"}));
+}
+
+TEST_F(LifecycleTest, ObjectCreatedInactiveGetsNothingUntilActivated) {
+    GameObject* parent = GameObject::Create("p", &scene);
+    parent->SetActive(false);
+    GameObject* child = GameObject::Create("c", parent->transform());
+    child->AddComponent<Recorder>();
+    Frame();
+    EXPECT_TRUE(Take().empty());
+    EXPECT_FALSE(child->activeInHierarchy());
+    EXPECT_TRUE(child->activeSelf());
+    parent->SetActive(true);
+    EXPECT_EQ(Take(), (V{"c.Awake", "c.OnEnable"}));
+    parent->SetActive(false);
+    parent->SetActive(true);
+    EXPECT_EQ(Take(), (V{"c.OnDisable", "c.OnEnable"})) << "Awake only once";
+}
+
+TEST_F(LifecycleTest, DisabledBehaviourAwakesButDoesNotStartOrUpdate) {
+    GameObject* a = GameObject::Create("a", &scene);
+    a->SetActive(false);
+    auto* r = a->AddComponent<Recorder>();
+    r->SetEnabled(false);
+    a->SetActive(true);
+    Frame();
+    EXPECT_EQ(Take(), (V{"a.Awake"}));
+    r->SetEnabled(true);
+    EXPECT_EQ(Take(), (V{"a.OnEnable"}));
+    Frame();
+    EXPECT_EQ(Take(), (V{"a.Start", "a.Update"}));
+}
+
+TEST_F(LifecycleTest, DestroyDuringUpdateWalkIsSafe) {
+    GameObject* a = GameObject::Create("a", &scene);
+    GameObject* b = GameObject::Create("b", &scene);
+    a->AddComponent<Recorder>()->onUpdate = [b](Recorder*) { Scene::DestroyImmediate(b); };
+    b->AddComponent<Recorder>();
+    Frame();
+    // b is destroyed before its turn comes: it must not be updated after its OnDestroy.
+    V got = Take();
+    EXPECT_EQ(got, (V{"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable", "a.Start", "b.Start", "a.Update",
+                      "b.OnDisable", "b.OnDestroy"}));
+    Frame();
+    EXPECT_EQ(Take(), (V{"a.Update"}));
+}
+
+TEST_F(LifecycleTest, ComponentAddedDuringUpdateStartsNextFrame) {
+    GameObject* a = GameObject::Create("a", &scene);
+    bool added = false;
+    a->AddComponent<Recorder>()->onUpdate = [&](Recorder* self) {
+        if (added) return;
+        added = true;
+        GameObject::Create("n", &scene)->AddComponent<Recorder>();
+    };
+    Frame();
+    Take();
+    Frame();
+    EXPECT_EQ(Take(), (V{"n.Start", "a.Update", "n.Update"}));
+}
+
+TEST_F(LifecycleTest, ReparentingUnderInactiveParentDisables) {
+    GameObject* off = GameObject::Create("off", &scene);
+    off->SetActive(false);
+    GameObject* a = GameObject::Create("a", &scene);
+    a->AddComponent<Recorder>();
+    Take();
+    a->transform()->SetParent(off->transform());
+    EXPECT_EQ(Take(), (V{"a.OnDisable"}));
+    EXPECT_FALSE(a->activeInHierarchy());
+    a->transform()->SetParent(nullptr);
+    EXPECT_EQ(Take(), (V{"a.OnEnable"}));
+}
+
+TEST_F(LifecycleTest, RefBecomesFalseWhenTargetIsDestroyed) {
+    GameObject* a = GameObject::Create("a", &scene);
+    Ref<Recorder> r = a->AddComponent<Recorder>();
+    Ref<GameObject> g = a;
+    EXPECT_TRUE(r);
+    Scene::Destroy(a);
+    EXPECT_TRUE(g) << "alive until the end of the frame";
+    Frame();
+    EXPECT_FALSE(r);
+    EXPECT_FALSE(g);
+    EXPECT_TRUE(r.IsSet());
+    // A new object may reuse the slot: the old handle must stay dead.
+    GameObject* b = GameObject::Create("b", &scene);
+    EXPECT_FALSE(g);
+    EXPECT_TRUE(Ref<GameObject>(b));
+}
+
+TEST_F(LifecycleTest, LookupsFollowHierarchyOrder) {
+    GameObject* root = GameObject::Create("root", &scene);
+    GameObject* c1 = GameObject::Create("c1", root->transform());
+    GameObject* c2 = GameObject::Create("c2", root->transform());
+    GameObject* c11 = GameObject::Create("c11", c1->transform());
+    auto* r2 = c2->AddComponent<Recorder>();
+    auto* r11 = c11->AddComponent<Recorder>();
+    EXPECT_EQ(root->GetComponentInChildren<Recorder>(), r11) << "depth-first";
+    auto all = root->GetComponentsInChildren<Recorder>();
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0], r11);
+    EXPECT_EQ(all[1], r2);
+    c1->SetActive(false);
+    EXPECT_EQ(root->GetComponentInChildren<Recorder>(), r2);
+    EXPECT_EQ(root->GetComponentInChildren<Recorder>(true), r11);
+    EXPECT_EQ(c11->GetComponentInParent<Recorder>(true), r11);
+    EXPECT_EQ(scene.FindObjectsOfType<Recorder>().size(), 1u);
+    EXPECT_EQ(scene.FindByPath("root/c1/c11"), c11);
+    EXPECT_EQ(root->transform()->Find("c1/c11"), c11->transform());
+    c2->transform()->SetAsFirstSibling();
+    EXPECT_EQ(root->transform()->GetChild(0), c2->transform());
+}
