@@ -1,0 +1,426 @@
+#include "engine/render/GlRenderBackend.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <string>
+
+#include <epoxy/gl.h>
+#include <glm/geometric.hpp>
+#include <glm/mat3x3.hpp>
+#include <glm/matrix.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/platform/Window.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Texture.h"
+
+namespace lapline {
+namespace {
+
+constexpr int kLit = 1, kVertexColors = 2, kTextured = 4;
+
+const char* kMeshVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUV;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat3 uNormalMatrix;
+uniform vec4 uTexST;
+out vec3 vNormal;
+out vec2 vUV;
+out vec4 vColor;
+void main() {
+    gl_Position = uViewProj * (uModel * vec4(aPosition, 1.0));
+    vNormal = uNormalMatrix * aNormal;
+    vUV = aUV * uTexST.xy + uTexST.zw;
+    vColor = aColor;
+}
+)";
+
+const char* kMeshFragment = R"(#version 330 core
+in vec3 vNormal;
+in vec2 vUV;
+in vec4 vColor;
+uniform vec4 uColor;
+uniform int uFlags;
+uniform sampler2D uTex;
+uniform vec3 uLightDir;    // towards the light
+uniform vec3 uLightColor;  // colour times intensity
+uniform vec3 uAmbient;
+out vec4 fragColor;
+void main() {
+    vec4 c = uColor;
+    if ((uFlags & 2) != 0) c *= vColor;
+    if ((uFlags & 4) != 0) c *= texture(uTex, vUV);
+    if ((uFlags & 1) != 0) {
+        vec3 n = normalize(vNormal);
+        if (!gl_FrontFacing) n = -n;
+        c.rgb *= uAmbient + uLightColor * max(dot(n, uLightDir), 0.0);
+    }
+    fragColor = c;
+}
+)";
+
+// A triangle covering the screen at the far plane; drawn after opaque geometry so the depth test
+// keeps it to the pixels nothing else covered.
+const char* kSkyVertex = R"(#version 330 core
+void main() {
+    vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(#version 330 core
+uniform vec4 uTop;
+uniform vec4 uBottom;
+uniform float uHeight;
+out vec4 fragColor;
+void main() {
+    fragColor = mix(uBottom, uTop, clamp(gl_FragCoord.y / uHeight, 0.0, 1.0));
+}
+)";
+
+GLuint Compile(GLenum type, const char* source, const char* what) {
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &source, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char info[2048] = {};
+        glGetShaderInfoLog(s, sizeof info, nullptr, info);
+        Log::Error(std::string("Render: cannot compile the ") + what + " shader: " + info);
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+GLuint Link(const char* vs, const char* fs, const char* what) {
+    GLuint v = Compile(GL_VERTEX_SHADER, vs, what);
+    GLuint f = Compile(GL_FRAGMENT_SHADER, fs, what);
+    if (!v || !f) {
+        if (v) glDeleteShader(v);
+        if (f) glDeleteShader(f);
+        return 0;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char info[2048] = {};
+        glGetProgramInfoLog(p, sizeof info, nullptr, info);
+        Log::Error(std::string("Render: cannot link the ") + what + " shader: " + info);
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+struct PackedVertex {
+    float position[3];
+    float normal[3];
+    float uv[2];
+    std::uint8_t color[4];
+};
+static_assert(sizeof(PackedVertex) == 36);
+
+}  // namespace
+
+GlRenderBackend::GlRenderBackend(Window& window) : window_(window) {}
+
+std::unique_ptr<GlRenderBackend> GlRenderBackend::Create(Window& window) {
+    window.MakeCurrent();
+    std::unique_ptr<GlRenderBackend> backend(new GlRenderBackend(window));
+    if (!backend->Init()) return nullptr;
+    return backend;
+}
+
+bool GlRenderBackend::Init() {
+    program_ = Link(kMeshVertex, kMeshFragment, "mesh");
+    skyProgram_ = Link(kSkyVertex, kSkyFragment, "sky");
+    if (!program_ || !skyProgram_) return false;
+    u_.model = glGetUniformLocation(program_, "uModel");
+    u_.viewProj = glGetUniformLocation(program_, "uViewProj");
+    u_.normalMatrix = glGetUniformLocation(program_, "uNormalMatrix");
+    u_.texST = glGetUniformLocation(program_, "uTexST");
+    u_.color = glGetUniformLocation(program_, "uColor");
+    u_.flags = glGetUniformLocation(program_, "uFlags");
+    u_.tex = glGetUniformLocation(program_, "uTex");
+    u_.lightDir = glGetUniformLocation(program_, "uLightDir");
+    u_.lightColor = glGetUniformLocation(program_, "uLightColor");
+    u_.ambient = glGetUniformLocation(program_, "uAmbient");
+    skyTop_ = glGetUniformLocation(skyProgram_, "uTop");
+    skyBottom_ = glGetUniformLocation(skyProgram_, "uBottom");
+    skyHeight_ = glGetUniformLocation(skyProgram_, "uHeight");
+    glGenVertexArrays(1, &emptyVao_);
+    return true;
+}
+
+GlRenderBackend::~GlRenderBackend() {
+    window_.MakeCurrent();
+    for (auto& [id, m] : meshes_) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+    }
+    for (auto& [id, t] : textures_) glDeleteTextures(1, &t.id);
+    if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
+    if (program_) glDeleteProgram(program_);
+    if (skyProgram_) glDeleteProgram(skyProgram_);
+}
+
+glm::ivec2 GlRenderBackend::TargetSize() const { return window_.drawableSize(); }
+
+const GlRenderBackend::GpuMesh* GlRenderBackend::Upload(const Mesh& mesh) {
+    if (mesh.vertexCount() == 0) return nullptr;
+    auto [it, fresh] = meshes_.try_emplace(mesh.id());
+    GpuMesh& g = it->second;
+    if (fresh) {
+        glGenVertexArrays(1, &g.vao);
+        glGenBuffers(1, &g.vbo);
+        glGenBuffers(1, &g.ibo);
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+        const GLsizei stride = sizeof(PackedVertex);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(PackedVertex, position));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(PackedVertex, normal));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(PackedVertex, uv));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, (void*)offsetof(PackedVertex, color));
+        g.alive = mesh.lifetimeToken();
+    }
+    if (g.version == mesh.version()) return &g;
+
+    // Missing attributes get neutral values so one vertex layout serves every mesh.
+    const auto& pos = mesh.vertices();
+    const auto& nrm = mesh.normals();
+    const auto& uv = mesh.uv();
+    const auto& col = mesh.colors();
+    const std::size_t n = pos.size();
+    vertexScratch_.resize(n * sizeof(PackedVertex));
+    auto* out = reinterpret_cast<PackedVertex*>(vertexScratch_.data());
+    for (std::size_t i = 0; i < n; ++i) {
+        PackedVertex& v = out[i];
+        std::memcpy(v.position, &pos[i], sizeof v.position);
+        glm::vec3 nn = nrm.size() == n ? nrm[i] : glm::vec3(0.f, 1.f, 0.f);
+        std::memcpy(v.normal, &nn, sizeof v.normal);
+        glm::vec2 tc = uv.size() == n ? uv[i] : glm::vec2(0.f);
+        std::memcpy(v.uv, &tc, sizeof v.uv);
+        glm::u8vec4 c = col.size() == n ? Texture::ToBytes(col[i]) : glm::u8vec4(255);
+        std::memcpy(v.color, &c, sizeof v.color);
+    }
+    indexScratch_.clear();
+    g.firstIndex.clear();
+    g.indexCount.clear();
+    for (int s = 0; s < mesh.subMeshCount(); ++s) {
+        const auto& tri = mesh.GetTriangles(s);
+        g.firstIndex.push_back(static_cast<std::uint32_t>(indexScratch_.size()));
+        g.indexCount.push_back(static_cast<std::uint32_t>(tri.size()));
+        indexScratch_.insert(indexScratch_.end(), tri.begin(), tri.end());
+    }
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexScratch_.size()), vertexScratch_.data(),
+                 GL_DYNAMIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexScratch_.size() * sizeof(std::uint32_t)),
+                 indexScratch_.data(), GL_DYNAMIC_DRAW);
+    g.version = mesh.version();
+    return &g;
+}
+
+unsigned GlRenderBackend::Upload(const Texture& texture) {
+    const Image& img = texture.image();
+    if (img.empty()) return 0;
+    auto [it, fresh] = textures_.try_emplace(texture.id());
+    GpuTexture& g = it->second;
+    if (fresh) {
+        glGenTextures(1, &g.id);
+        g.alive = texture.lifetimeToken();
+    }
+    glBindTexture(GL_TEXTURE_2D, g.id);
+    if (g.version == texture.version()) return g.id;
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // Image rows are bottom-up, which is where GL puts t = 0.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width(), img.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 img.data().data());
+    const bool bilinear = texture.filter() == Texture::Filter::Bilinear;
+    if (bilinear) glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, bilinear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, bilinear ? GL_LINEAR : GL_NEAREST);
+    const GLint wrap = texture.wrap() == Texture::Wrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    g.version = texture.version();
+    return g.id;
+}
+
+void GlRenderBackend::ReleaseDead() {
+    for (auto it = meshes_.begin(); it != meshes_.end();) {
+        if (it->second.alive.expired()) {
+            glDeleteVertexArrays(1, &it->second.vao);
+            glDeleteBuffers(1, &it->second.vbo);
+            glDeleteBuffers(1, &it->second.ibo);
+            it = meshes_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second.alive.expired()) {
+            glDeleteTextures(1, &it->second.id);
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void GlRenderBackend::DrawItem(const RenderFrame::Item& item) {
+    const Material& m = *item.material;
+    const GpuMesh* g = Upload(*item.mesh);
+    if (!g || item.submesh < 0 || item.submesh >= static_cast<int>(g->indexCount.size())) return;
+    const std::uint32_t count = g->indexCount[static_cast<std::size_t>(item.submesh)];
+    if (count == 0) return;
+
+    int flags = 0;
+    if (m.shading == Material::Shading::Lit) flags |= kLit;
+    if (m.vertexColors) flags |= kVertexColors;
+    if (m.texture && Upload(*m.texture)) flags |= kTextured;
+
+    if (m.doubleSided) glDisable(GL_CULL_FACE);
+    else glEnable(GL_CULL_FACE);
+    // A mirroring model matrix (negative scale) turns clockwise faces anticlockwise on screen.
+    const glm::mat3 linear(item.model);
+    const bool flipped = glm::determinant(linear) < 0.f;
+    if (flipped != frontFaceFlipped_) {
+        glFrontFace(flipped ? GL_CCW : GL_CW);
+        frontFaceFlipped_ = flipped;
+    }
+    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(linear));
+    glUniformMatrix4fv(u_.model, 1, GL_FALSE, &item.model[0][0]);
+    glUniformMatrix3fv(u_.normalMatrix, 1, GL_FALSE, &normalMatrix[0][0]);
+    glUniform4f(u_.texST, m.textureScale.x, m.textureScale.y, m.textureOffset.x, m.textureOffset.y);
+    glUniform4fv(u_.color, 1, &m.color[0]);
+    glUniform1i(u_.flags, flags);
+    glBindVertexArray(g->vao);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(static_cast<std::uintptr_t>(g->firstIndex[static_cast<std::size_t>(item.submesh)]) *
+                                           sizeof(std::uint32_t)));
+}
+
+void GlRenderBackend::DrawSky(const RenderFrame& frame) {
+    glUseProgram(skyProgram_);
+    glUniform4fv(skyTop_, 1, &frame.skyTop[0]);
+    glUniform4fv(skyBottom_, 1, &frame.skyBottom[0]);
+    glUniform1f(skyHeight_, static_cast<float>(std::max(1, lastSize_.y)));
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
+}
+
+void GlRenderBackend::Render(const RenderFrame& frame) {
+    window_.MakeCurrent();
+    lastSize_ = window_.drawableSize();
+    if (++frameCount_ % 60 == 0) ReleaseDead();
+
+    glViewport(0, 0, lastSize_.x, lastSize_.y);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    glFrontFace(GL_CW);  // front faces are clockwise on screen, as the engine's meshes wind them
+    frontFaceFlipped_ = false;
+    glCullFace(GL_BACK);
+    const glm::vec4 clear = frame.background == RenderFrame::Background::SkyGradient ? frame.skyBottom : frame.clearColor;
+    glClearColor(clear.r, clear.g, clear.b, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    opaque_.clear();
+    transparent_.clear();
+    for (const auto& item : frame.items) {
+        if (!item.mesh || !item.material) continue;
+        (item.material->transparent ? transparent_ : opaque_).push_back(&item);
+    }
+    std::stable_sort(opaque_.begin(), opaque_.end(),
+                     [](const RenderFrame::Item* a, const RenderFrame::Item* b) { return a->sortingOrder < b->sortingOrder; });
+    depthKeys_.resize(frame.items.size());
+    for (const RenderFrame::Item* t : transparent_) {
+        glm::vec3 c = glm::vec3(t->model * glm::vec4(t->mesh->bounds().center, 1.f));
+        depthKeys_[static_cast<std::size_t>(t - frame.items.data())] = glm::dot(c - frame.cameraPosition, c - frame.cameraPosition);
+    }
+    std::stable_sort(transparent_.begin(), transparent_.end(), [&](const RenderFrame::Item* a, const RenderFrame::Item* b) {
+        if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+        return depthKeys_[static_cast<std::size_t>(a - frame.items.data())] >
+               depthKeys_[static_cast<std::size_t>(b - frame.items.data())];
+    });
+
+    const glm::mat4 viewProj = frame.projection * frame.view;
+    const float intensity = std::max(0.f, frame.lightIntensity);
+    const glm::vec3 lightColor = frame.lightColor * intensity;
+    glm::vec3 toLight = -frame.lightDirection;
+    float len = glm::length(toLight);
+    toLight = len > 1e-6f ? toLight / len : glm::vec3(0.f, 1.f, 0.f);
+
+    glUseProgram(program_);
+    glUniformMatrix4fv(u_.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+    glUniform3fv(u_.lightDir, 1, &toLight[0]);
+    glUniform3fv(u_.lightColor, 1, &lightColor[0]);
+    glUniform3fv(u_.ambient, 1, &frame.ambient[0]);
+    glUniform1i(u_.tex, 0);
+    glActiveTexture(GL_TEXTURE0);
+    for (const RenderFrame::Item* item : opaque_) DrawItem(*item);
+
+    if (frame.background == RenderFrame::Background::SkyGradient) {
+        DrawSky(frame);
+        glUseProgram(program_);
+    }
+
+    if (!transparent_.empty()) {
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        for (const RenderFrame::Item* item : transparent_) DrawItem(*item);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+    glBindVertexArray(0);
+}
+
+bool GlRenderBackend::ReadPixels(Image& out) {
+    window_.MakeCurrent();
+    const glm::ivec2 size = lastSize_.x > 0 ? lastSize_ : window_.drawableSize();
+    out = Image(size.x, size.y);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, out.data().data());
+    if (glGetError() != GL_NO_ERROR) {
+        Log::Error("Render: cannot read the frame's pixels");
+        out = Image();
+        return false;
+    }
+    // The screen is opaque whatever blending left in the alpha channel.
+    for (std::size_t i = 3; i < out.data().size(); i += 4) out.data()[i] = 255;
+    return true;
+}
+
+void GlRenderBackend::Present() { window_.SwapBuffers(); }
+
+}  // namespace lapline

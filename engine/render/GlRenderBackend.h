@@ -1,0 +1,75 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/RenderBackend.h"
+
+namespace lapline {
+
+class Window;
+class Mesh;
+class Texture;
+
+// The OpenGL 3.3 core back end. Draws into the window's default framebuffer with one shader:
+// lit (one directional light plus ambient) or unlit, times vertex colours and a texture when the
+// material asks. Meshes and textures are uploaded once per version and released after their
+// CPU objects are gone. Needs the window's context current; the window must outlive it.
+class GlRenderBackend final : public RenderBackend {
+public:
+    // Null, with the reason logged, when the shaders cannot be built.
+    static std::unique_ptr<GlRenderBackend> Create(Window& window);
+    ~GlRenderBackend() override;
+
+    glm::ivec2 TargetSize() const override;
+    void Render(const RenderFrame& frame) override;
+    bool ReadPixels(Image& out) override;
+    void Present() override;
+    bool Draws() const override { return true; }
+
+    // Uploaded meshes and textures currently held (tests check that dead ones are released).
+    std::size_t CachedMeshCount() const { return meshes_.size(); }
+    std::size_t CachedTextureCount() const { return textures_.size(); }
+
+private:
+    struct GpuMesh {
+        unsigned vao = 0, vbo = 0, ibo = 0;
+        std::uint64_t version = 0;
+        std::weak_ptr<const void> alive;
+        std::vector<std::uint32_t> firstIndex, indexCount;  // per submesh
+    };
+    struct GpuTexture {
+        unsigned id = 0;
+        std::uint64_t version = 0;
+        std::weak_ptr<const void> alive;
+    };
+    struct Uniforms {
+        int model = -1, viewProj = -1, normalMatrix = -1, texST = -1, color = -1, flags = -1,
+            tex = -1, lightDir = -1, lightColor = -1, ambient = -1;
+    };
+
+    explicit GlRenderBackend(Window& window);
+    bool Init();
+    const GpuMesh* Upload(const Mesh& mesh);
+    unsigned Upload(const Texture& texture);
+    void ReleaseDead();
+    void DrawItem(const RenderFrame::Item& item);
+    void DrawSky(const RenderFrame& frame);
+
+    Window& window_;
+    unsigned program_ = 0, skyProgram_ = 0, emptyVao_ = 0;
+    Uniforms u_;
+    int skyTop_ = -1, skyBottom_ = -1, skyHeight_ = -1;
+    std::unordered_map<std::uint64_t, GpuMesh> meshes_;
+    std::unordered_map<std::uint64_t, GpuTexture> textures_;
+    std::vector<const RenderFrame::Item*> opaque_, transparent_;
+    std::vector<float> depthKeys_;
+    std::vector<std::uint8_t> vertexScratch_;
+    std::vector<std::uint32_t> indexScratch_;
+    std::uint64_t frameCount_ = 0;
+    glm::ivec2 lastSize_{0};
+    bool frontFaceFlipped_ = false;
+};
+
+}  // namespace lapline
