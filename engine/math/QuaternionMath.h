@@ -1,26 +1,45 @@
 #pragma once
-#include <glm/gtc/quaternion.hpp>
-#include <glm/vec3.hpp>
+#include "engine/math/Glm.h"
 
 namespace lapline {
 
-// Rotations as mainstream engines define them (y up, +z forward, +x right; angles in degrees).
+// Rotations as mainstream engines define them: y up, +z forward, +x right, angles in degrees.
+// A positive turn about +y takes +z to +x.
 class QuaternionMath {
 public:
-    // Rotation whose forward (+z) is `forward` and whose up is as close to `up` as possible.
-    // A zero forward gives the identity.
+    static glm::quat Identity() { return {1.f, 0.f, 0.f, 0.f}; }
+
+    // Rotation whose forward (+z) is `forward` and whose up is as close to `up` as possible; the
+    // identity looks along +z. A zero forward gives the identity; a forward along `up` gives the
+    // shortest turn from +z to it.
     static glm::quat LookRotation(const glm::vec3& forward, const glm::vec3& up = {0.f, 1.f, 0.f});
-    // Applied z, then x, then y.
+    // Rotation by z degrees about z, then x about x, then y about y (q = qy * qx * qz).
     static glm::quat Euler(float x, float y, float z);
-    static glm::quat Euler(const glm::vec3& d) { return Euler(d.x, d.y, d.z); }
-    // Back to degrees, each in [0, 360).
+    static glm::quat Euler(const glm::vec3& degrees) { return Euler(degrees.x, degrees.y, degrees.z); }
+    // The Euler angles of q in degrees, each in [0, 360). With x at +-90 (gimbal lock) z is 0.
     static glm::vec3 EulerAngles(const glm::quat& q);
+    // Turn of `degrees` about axis; a zero axis gives the identity.
     static glm::quat AngleAxis(float degrees, const glm::vec3& axis);
+    // Shortest rotation taking the direction of `from` to that of `to`; identity for a zero vector.
     static glm::quat FromToRotation(const glm::vec3& from, const glm::vec3& to);
+
+    // Angle in degrees between two rotations, in [0, 180].
     static float Angle(const glm::quat& a, const glm::quat& b);
-    // Rotates from `from` towards `to` by at most maxDegreesDelta, never past `to`.
+    static float Dot(const glm::quat& a, const glm::quat& b);
+    // Turns from `from` towards `to` by at most maxDegreesDelta, never past `to`; a negative delta
+    // does not move.
     static glm::quat RotateTowards(const glm::quat& from, const glm::quat& to, float maxDegreesDelta);
-    static glm::quat Slerp(const glm::quat& a, const glm::quat& b, float t);  // t clamped
+    // Spherical interpolation the short way round; Slerp clamps t to [0, 1].
+    static glm::quat Slerp(const glm::quat& a, const glm::quat& b, float t);
+    static glm::quat SlerpUnclamped(const glm::quat& a, const glm::quat& b, float t);
+    // Normalised componentwise blend the short way round, t clamped to [0, 1].
+    static glm::quat Lerp(const glm::quat& a, const glm::quat& b, float t);
+
+    static glm::quat Normalize(const glm::quat& q);
+    static glm::quat Inverse(const glm::quat& q);
+    // a * b: b is applied first, then a.
+    static glm::quat Multiply(const glm::quat& a, const glm::quat& b) { return a * b; }
+    static glm::vec3 Rotate(const glm::quat& q, const glm::vec3& v) { return q * v; }
 };
 
 }  // namespace lapline
