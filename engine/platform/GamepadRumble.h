@@ -1,0 +1,14 @@
+#pragma once
+
+namespace lapline {
+
+// Rumbles the first connected game controller, if any (the desktop's stand-in for a phone's
+// vibrator). Opens the controller subsystem on first use.
+class GamepadRumble {
+public:
+    // strength in 0..1; false when no controller can rumble.
+    static bool Rumble(float strength, int milliseconds);
+    static bool Available();
+};
+
+}  // namespace lapline
