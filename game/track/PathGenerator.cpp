@@ -1,0 +1,72 @@
+#include "game/track/PathGenerator.h"
+
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/math/Vector3Math.h"
+#include "game/track/Bezier.h"
+#include "game/track/Trajectory.h"
+
+namespace lapline {
+
+LAPLINE_REGISTER_COMPONENT(PathGenerator)
+
+void PathGenerator::Fields(FieldVisitor& v) {
+    Super::Fields(v);
+    v("pathGenerationDt", pathGenerationDt);
+    v("smoothPathDef", smoothPathDef);
+}
+
+glm::vec3 PathGenerator::DrawOffset(const glm::vec2& offsetPathMinMax) {
+    const float min = offsetPathMinMax.x;
+    const float max = offsetPathMinMax.y;
+    const glm::vec2 v = Random::insideUnitCircle();
+    const float length = Random::Range(0.f, max - min);
+    glm::vec2 o = v * length;
+    // Grown by the minimum along its own direction: a zero draw has none and stays zero.
+    const glm::vec3 dir = Vector3Math::Normalize(glm::vec3(o.x, o.y, 0.f));
+    o += glm::vec2(dir.x, dir.y) * min;
+    return {o.x, 0.f, o.y};
+}
+
+void PathGenerator::Generate(const Trajectory& ground, const glm::vec2& offsetPathMinMax, bool eachPointRandom,
+                             bool smooth) {
+    waypoints.clear();
+    smoothedList.clear();
+    smoothed = false;
+    if (!(pathGenerationDt > 0.f)) {
+        // A step that does not advance would never finish a curve.
+        Log::Error("PathGenerator " + name() + ": pathGenerationDt must be positive, not " +
+                   std::to_string(pathGenerationDt));
+        return;
+    }
+    glm::vec3 offset = DrawOffset(offsetPathMinMax);
+    const int curves = ground.GetCurvesCount();
+    for (int j = 0; j < curves; ++j) {
+        if (eachPointRandom) offset = DrawOffset(offsetPathMinMax);
+        auto curve = ground.GetCurveIndex(j);
+        if (!curve) break;
+        curve->start += offset;
+        curve->startTangeant += offset;
+        curve->endTangeant += offset;
+        curve->end += offset;
+        for (float s = 0.f; s <= 1.f; s += pathGenerationDt)
+            waypoints.push_back(Bezier::CalculateCubicBezierPoint(s, *curve));
+    }
+    if (smooth) {
+        smoothedList = Chaikin::Open(waypoints, smoothPathDef);
+        smoothed = true;
+    }
+}
+
+void PathGenerator::GenerateForEditor(const glm::vec2& offsetPathMinMax, bool eachPointRandom) {
+    const Trajectory* trajectory = GetComponentInParent<Trajectory>(true);
+    if (!trajectory) {
+        Log::Error("PathGenerator " + name() + " has no Trajectory on its object or above it");
+        return;
+    }
+    Generate(*trajectory, offsetPathMinMax, eachPointRandom, true);
+}
+
+}  // namespace lapline
