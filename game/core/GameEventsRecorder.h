@@ -1,0 +1,49 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/assets/JsonFields.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+
+namespace lapline {
+
+class CoreController;
+
+// Records every event of the core controller as one JSON object a line (the executable's
+// --events FILE): {"frame", "time" (game time), "event", "state", "level"}, plus "seed" and
+// "sections" (the level's section templates) on "onWarmup". "state" is the state the game is in
+// once the raising operation has moved on: it is read at the next recorded event, or after the
+// frame's updates, whichever comes first. Lines are kept in memory and the file is written whole
+// (crash-safe) when the application quits or the recorder is destroyed.
+class GameEventsRecorder : public Behaviour {
+    LAPLINE_COMPONENT(GameEventsRecorder, Behaviour)
+public:
+    Ref<CoreController> core;
+    // The file; taken from --events when empty at creation. Nothing is recorded without one.
+    std::string path;
+
+    // Records an event by name; `extra` members are appended to the line. Other controllers
+    // record their own events through it.
+    void Record(const std::string& eventName, const Json& extra = Json::object());
+    // Writes every line recorded so far to the file.
+    bool Flush();
+
+    void Awake() override;
+    void LateUpdate() override { ResolvePending(); }
+    void OnApplicationQuit() override { Flush(); }
+    void OnDestroy() override { Flush(); }
+
+    void Fields(FieldVisitor& v) override {
+        Behaviour::Fields(v);
+        v("core", core);
+    }
+
+private:
+    void ResolvePending();
+
+    std::vector<Json> lines;
+    std::size_t firstPending = 0;  // lines from here on still wait for their state
+};
+
+}  // namespace lapline

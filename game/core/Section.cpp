@@ -1,0 +1,118 @@
+#include "game/core/Section.h"
+
+#include <string>
+
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/assets/Instantiate.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "game/core/CoreDef.h"
+#include "game/race/CarDriver.h"
+#include "game/race/RaceDrawer.h"
+#include "game/race/RaceRunner.h"
+#include "game/race/SplineRunner.h"
+#include "toolkit/random/RandomExtensions.h"
+#include "toolkit/random/SeededRandom.h"
+
+namespace lapline {
+
+void Section::Setup(const CoreDef& def, SeededRandom& generator) {
+    nbRunnerFinished = 0;
+    random = &generator;
+    isRaceStarted = false;
+    drivers.clear();
+    player = nullptr;
+
+    if (!positionsContainer) {
+        Log::Error("Section " + name() + " has no positionsContainer: no car can be placed");
+        return;
+    }
+    if (!def.skins) {
+        Log::Error("Section " + name() + ": the definitions have no skins, no car can be placed");
+        return;
+    }
+    const int slots = positionsContainer->childCount();
+    const int playerSlot = slots / 2;
+    // Computer cars use every AI template once before any repeats.
+    std::vector<Ref<SplineRunner>> aiLeft;
+    for (int i = 0; i < slots; ++i) {
+        Ref<SplineRunner> tmpl;
+        if (i == playerSlot) {
+            tmpl = def.skins->playerPrefab;
+        } else {
+            if (aiLeft.empty()) aiLeft = def.skins->aiPrefabs;
+            const int index = RandomExtensions::ListIndex(generator, aiLeft);
+            if (index < 0 || index >= static_cast<int>(aiLeft.size())) {
+                Log::Error("Section " + name() + ": no computer car template for slot " + std::to_string(i));
+                continue;
+            }
+            tmpl = aiLeft[index];
+            aiLeft.erase(aiLeft.begin() + index);
+        }
+        if (!tmpl) {
+            Log::Error("Section " + name() + ": missing car template for slot " + std::to_string(i));
+            continue;
+        }
+        Transform* slot = positionsContainer->GetChild(i);
+        GameObject* copy = Instantiator::Clone(*tmpl->gameObject(), slot->position(), slot->rotation(),
+                                               transform()->parent());
+        SplineRunner* runner = copy ? copy->GetComponent<SplineRunner>() : nullptr;
+        if (!runner) continue;
+        if (runner->driver) runner->driver->def = def.player.racerDef;
+        runner->Setup(*this);
+        if (i == playerSlot) {
+            player = runner;
+            if (followExactDriverPosition) {
+                followExactDriverPosition->SetParent(runner->transform(), false);
+                followExactDriverPosition->SetLocalPositionAndRotation(glm::vec3(0.f), glm::quat(1.f, 0.f, 0.f, 0.f));
+            }
+        }
+        drivers.push_back(runner);
+    }
+}
+
+void Section::StartRace(const RaceDrawer& drawer) {
+    isRaceStarted = true;
+    if (player) player->SetPath(drawer.smoothed_path ? *drawer.smoothed_path : std::vector<glm::vec3>{});
+    for (auto& runner : drivers) {
+        if (!runner) continue;
+        if (runner->driver) runner->driver->isRunning = true;
+        runner->StartRace();
+        if (runner->racer) runner->racer->StartRun();
+    }
+}
+
+glm::vec3 Section::GetStartPosition() const {
+    if (!finishLine) {
+        Log::Error("Section " + name() + " has no finishLine");
+        return transform()->position();
+    }
+    return finishLine->transform()->position();
+}
+
+glm::vec3 Section::GetCheckpointPosition() const {
+    if (checkpointPosition) return checkpointPosition->position();
+    if (!basePath.empty()) return basePath[basePath.size() / 2];
+    Log::Warning("Section " + name() + " has neither a checkpoint marker nor a centre path; its start is used");
+    return GetStartPosition();
+}
+
+void Section::DidCrash(SplineRunner* runner) { onRunnerDidCrash.Invoke(runner); }
+
+void Section::Fields(FieldVisitor& v) {
+    Behaviour::Fields(v);
+    v("difficulty", difficulty);
+    v("pisteWidth", pisteWidth);
+    v("offsetPathMinMax", offsetPathMinMax);
+    v("checkpointPosition", checkpointPosition);
+    v("positionsContainer", positionsContainer);
+    v("followExactDriverPosition", followExactDriverPosition);
+    v("curveWidthWhileDrawing", curveWidthWhileDrawing);
+    v("curveWidthWhileRacing", curveWidthWhileRacing);
+    v("turnsToDo", turnsToDo);
+    v("finishLine", finishLine);
+}
+
+LAPLINE_REGISTER_COMPONENT(Section)
+
+}  // namespace lapline

@@ -1,0 +1,84 @@
+#pragma once
+#include <optional>
+#include <vector>
+
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include "engine/core/Event.h"
+#include "engine/core/Ref.h"
+#include "game/core/CoreBehaviour.h"
+#include "game/race/IInputsListener.h"
+#include "game/track/Chaikin.h"
+
+namespace lapline {
+
+class CoreController;
+
+// Captures the route the player draws: touches are cast onto the ground plane and appended; the
+// route is valid once it has passed the checkpoint (or gone far enough from its start) and come
+// back near its first point, and is then closed, thinned and smoothed. Lifting the finger before
+// that throws the route away. The touch listener of the drawing state.
+class RaceDrawer : public CoreBehaviour, public IInputsListener {
+    LAPLINE_COMPONENT(RaceDrawer, CoreBehaviour)
+public:
+    // Authored.
+    glm::vec3 lineOffset{0.f, 2.f, 0.f};  // lifts the shown line above the road
+    Chaikin::Def smoothPathDef;
+    float minDistancePreSmooth = 5.f;   // not read: the thinning distance is fixed at 5
+    float minDistancePostSmooth = 5.f;  // not read
+    float widthMultiplier = 0.001f;     // not read
+    float minDistanceToValidatePoint = 45.f;  // radius of the checkpoint and closing tests
+
+    Event<> OnDrawDone;             // the route is complete
+    Event<> OnCheckpointValidated;  // the route has passed the checkpoint
+    Event<> OnFailDraw;             // never raised
+    Event<> OnDrawNotFinished;      // a route was abandoned
+    Event<> onDrawStart;            // a drawing touch began
+    Event<> onDrawStop;             // a drawing touch ended without completing the route
+
+    // Run time.
+    // The drawing plane: points p with dot(xyz, p) + w = 0, here y = 0.
+    glm::vec4 m_Plane{0.f, 1.f, 0.f, 0.f};
+    std::optional<std::vector<glm::vec3>> path;           // raw route, in drawing order
+    std::optional<std::vector<glm::vec3>> smoothed_path;  // closed, smoothed route
+    bool isDrawing = false;
+    bool canDraw = true;
+    Ref<CoreController> core;
+    // Set by the core controller at warm-up: the section's start/finish line and checkpoint.
+    glm::vec3 startPosition{0.f};
+    glm::vec3 checkpointPosition{0.f};
+    glm::vec3 endPosition{0.f};
+
+    bool IsCheckpointValidated() const { return isCheckpointValidated; }
+
+    void Setup(CoreController& owner);
+    // Back to an empty route that may be drawn again.
+    void Redraw();
+    // The route exists, has at least 2 points and was closed by the end of drawing.
+    bool IsPathReady() const;
+    const std::optional<std::vector<glm::vec3>>& GetPath() const { return smoothed_path; }
+    glm::vec3 GetStartPositionPathToContinue() const { return startPosition; }
+
+    void InputDown(const glm::vec3& screenPosition) override;
+    void InputMove(const glm::vec3& screenPosition) override;
+    void InputUp() override;
+    void InputCancel() override;
+
+    void Fields(FieldVisitor& v) override;
+
+private:
+    void ReSetup();
+    void UpdatePath(const glm::vec3& screenPosition, bool start);
+    // The route's step for a touch whose ray hit the drawing plane at `hit`.
+    void UpdatePathAt(const glm::vec3& hit, bool start);
+    // The point of the drawing plane under a screen position; false when the ray misses it.
+    bool RaycastPlane(const glm::vec3& screenPosition, glm::vec3& hit) const;
+    void EndDraw();
+    void DrawNotFinished();
+    static void RemoveTooClose(std::vector<glm::vec3>& list);
+
+    bool isCheckpointValidated = false;
+};
+
+}  // namespace lapline
