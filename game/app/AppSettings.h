@@ -1,0 +1,35 @@
+#pragma once
+#include "engine/core/Ref.h"
+#include "toolkit/base/UniqueInstance.h"
+
+namespace lapline {
+
+class SavedDataController;
+
+// Owner of the player's two settings, vibration and audio: applies them at start and stores
+// every change in the saved record. (Audio is stored only: the game has no audio facade yet.)
+class AppSettings : public UniqueInstance<AppSettings> {
+    LAPLINE_COMPONENT(AppSettings, UniqueInstance<AppSettings>)
+public:
+    Ref<SavedDataController> savedDataController;  // authored
+
+    // Read from the saved record; setting one applies it, stores it and saves the record.
+    bool VibrationsEnabled();
+    void SetVibrationsEnabled(bool value);
+    bool AudioEnabled();
+    void SetAudioEnabled(bool value);
+
+    void Fields(FieldVisitor& v) override {
+        Super::Fields(v);
+        v("savedDataController", savedDataController);
+    }
+
+protected:
+    // Reads the record (first access loads it, or writes the fresh one) and applies vibration.
+    void AwakeInstance() override;
+
+private:
+    SavedDataController* Saved();
+};
+
+}  // namespace lapline

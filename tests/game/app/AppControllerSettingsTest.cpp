@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/DataDir.h"
+#include "engine/platform/SafeFile.h"
+#include "engine/platform/TempFolder.h"
+#include "game/app/AppSettings.h"
+#include "game/app/SavedDataController.h"
+#include "toolkit/vibration/VibrationManager.h"
+
+using namespace lapline;
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The settings owner over a saved record in a fresh data folder.
+class AppSettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        DataDir::SetOverride(data.Path());
+        VibrationManager::Enabled = true;
+    }
+    void TearDown() override {
+        scene.Clear();
+        DataDir::SetOverride("");
+        VibrationManager::Enabled = true;
+    }
+    AppSettings* Create() {
+        GameObject* go = GameObject::Create("App", &scene);
+        go->SetActive(false);
+        saved = go->AddComponent<SavedDataController>();
+        auto* settings = go->AddComponent<AppSettings>();
+        settings->savedDataController = saved;
+        go->SetActive(true);
+        return settings;
+    }
+    std::string RecordFile() { return ReadFile(data / "player.json"); }
+
+    TempFolder data;
+    Scene scene{"settings"};
+    SavedDataController* saved = nullptr;
+};
+
+TEST_F(AppSettingsTest, FreshRecordIsWrittenAtCreationWithVibrationOnAndAudioOff) {
+    VibrationManager::Enabled = false;
+    AppSettings* settings = Create();
+    EXPECT_EQ(RecordFile(), R"({"inventory":{"keys":[],"values":[]},"vibrationEnabled":true,"audioEnabled":false})");
+    EXPECT_TRUE(VibrationManager::Enabled);
+    EXPECT_TRUE(settings->VibrationsEnabled());
+    EXPECT_FALSE(settings->AudioEnabled());
+    EXPECT_EQ(AppSettings::Instance(), settings);
+}
+
+TEST_F(AppSettingsTest, SavedVibrationOffIsAppliedAtCreation) {
+    std::ofstream(data / "player.json") << R"({"inventory":{"keys":[],"values":[]},"vibrationEnabled":false,"audioEnabled":true})";
+    AppSettings* settings = Create();
+    EXPECT_FALSE(VibrationManager::Enabled);
+    EXPECT_TRUE(settings->AudioEnabled());
+}
+
+TEST_F(AppSettingsTest, EveryChangeIsAppliedStoredAndSaved) {
+    AppSettings* settings = Create();
+    int saves = 0;
+    saved->onStoredPlayerDataUpdated += [&] { ++saves; };
+    settings->SetVibrationsEnabled(false);
+    EXPECT_FALSE(VibrationManager::Enabled);
+    settings->SetAudioEnabled(true);  // no audio facade: stored and saved all the same
+    EXPECT_EQ(saves, 2);
+    EXPECT_EQ(RecordFile(), R"({"inventory":{"keys":[],"values":[]},"vibrationEnabled":false,"audioEnabled":true})");
+    EXPECT_FALSE(settings->VibrationsEnabled());
+    EXPECT_TRUE(settings->AudioEnabled());
+}
+
+TEST_F(AppSettingsTest, WithoutASavedRecordTheDefaultsHoldAndTheErrorIsLogged) {
+    LogCapture log;
+    auto* settings = GameObject::Create("Lone", &scene)->AddComponent<AppSettings>();
+    EXPECT_TRUE(settings->VibrationsEnabled());
+    EXPECT_FALSE(settings->AudioEnabled());
+    settings->SetAudioEnabled(true);
+    EXPECT_GE(log.Count(LogLevel::Error), 1);
+    EXPECT_FALSE(SafeFile::Exists(data / "player.json"));
+}
+
+}  // namespace
