@@ -1,0 +1,47 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+class btBvhTriangleMeshShape;
+class btTriangleIndexVertexArray;
+struct btTriangleInfoMap;
+
+namespace lapline {
+
+// A triangle mesh ready for collision, built once per (mesh, scale) and shared by every body
+// that uses it. The scale is baked into a copy of the vertices, and the winding is flipped when
+// the scale mirrors, so that the triangles keep facing outwards: Bullet's local scaling would
+// turn a mirrored mesh inside out (back faces up, internal-edge data wrong). All triangles sit in
+// one Bullet part in the order given, so a hit's triangle index counts over the whole mesh. The
+// internal-edge data stops bodies sliding across the mesh from bumping on the shared edges.
+class PhysicsMeshShape {
+public:
+    // `indices` holds three vertex indices per triangle, already checked by the caller.
+    PhysicsMeshShape(std::span<const glm::vec3> vertices, std::span<const std::uint32_t> indices,
+                     glm::vec3 scale);
+    ~PhysicsMeshShape();
+    PhysicsMeshShape(const PhysicsMeshShape&) = delete;
+    PhysicsMeshShape& operator=(const PhysicsMeshShape&) = delete;
+
+    btBvhTriangleMeshShape* Shape() const { return shape_.get(); }
+    glm::vec3 Scale() const { return scale_; }
+    int TriangleCount() const { return static_cast<int>(indices_.size() / 3); }
+
+    // Installs Bullet's global contact-added callback that corrects contacts on internal edges
+    // of meshes (bodies carrying meshes set CF_CUSTOM_MATERIAL_CALLBACK to ask for it).
+    static void InstallInternalEdgeCallback();
+
+private:
+    glm::vec3 scale_;
+    std::vector<float> vertices_;
+    std::vector<int> indices_;
+    std::unique_ptr<btTriangleIndexVertexArray> array_;
+    std::unique_ptr<btTriangleInfoMap> edgeInfo_;
+    std::unique_ptr<btBvhTriangleMeshShape> shape_;
+};
+
+}  // namespace lapline

@@ -1,0 +1,630 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include <btBulletDynamicsCommon.h>
+#include <BulletCollision/CollisionDispatch/btGhostObject.h>
+
+#include "engine/core/Log.h"
+#include "engine/physics/BulletMath.h"
+#include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsBoxTriangleAlgorithm.h"
+#include "engine/physics/PhysicsContactTracker.h"
+#include "engine/physics/PhysicsMeshRegistry.h"
+#include "engine/physics/PhysicsMeshShape.h"
+#include "engine/physics/PhysicsPairFilter.h"
+#include "engine/physics/PhysicsRayCallback.h"
+
+namespace lapline {
+
+namespace {
+
+constexpr float kMinMass = 1e-6f;
+constexpr float kDefaultStep = 0.02f;
+// Ray lengths are capped (an "infinite" ray would lose all precision in Bullet's hit fraction).
+constexpr float kMaxRayDistance = 1e5f;
+
+bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// A usable rotation: finite and not (near) zero; returned normalised.
+bool UsableRotation(const glm::quat& q, glm::quat& out) {
+    const float len2 = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
+    if (!std::isfinite(len2) || len2 < 1e-12f) return false;
+    out = q / std::sqrt(len2);
+    return true;
+}
+
+btVector3 Factor(const glm::bvec3& locked) {
+    return btVector3(locked.x ? 0.0f : 1.0f, locked.y ? 0.0f : 1.0f, locked.z ? 0.0f : 1.0f);
+}
+
+}  // namespace
+
+PhysicsWorld::PhysicsWorld() {
+    pairFilter_ = std::make_unique<PhysicsPairFilter>();
+    ghostPairs_ = std::make_unique<btGhostPairCallback>();
+    config_ = std::make_unique<btDefaultCollisionConfiguration>();
+    dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+    boxTriangle_ = std::make_unique<PhysicsBoxTriangleAlgorithm::CreateFunc>();
+    dispatcher_->registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, TRIANGLE_SHAPE_PROXYTYPE, boxTriangle_.get());
+    dispatcher_->registerCollisionCreateFunc(TRIANGLE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, boxTriangle_.get());
+    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                       config_.get());
+    world_->setGravity(bullet::ToBt(gravity_));
+    // Sleeping (static) objects keep their bounds; teleports refresh them explicitly.
+    world_->setForceUpdateAllAabbs(false);
+    broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(pairFilter_.get());
+    broadphase_->getOverlappingPairCache()->setInternalGhostPairCallback(ghostPairs_.get());
+    tracker_ = std::make_unique<PhysicsContactTracker>();
+    meshes_ = std::make_unique<PhysicsMeshRegistry>();
+    PhysicsMeshShape::InstallInternalEdgeCallback();
+    dampingDt_ = kDefaultStep;
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    dispatching_ = false;
+    for (auto& body : bodies_) {
+        if (body) Release(*body);
+    }
+}
+
+// ---- meshes ----
+
+PhysicsMeshId PhysicsWorld::CreateMesh(std::span<const glm::vec3> vertices, std::span<const std::uint32_t> indices) {
+    return meshes_->Create(vertices, indices);
+}
+
+void PhysicsWorld::DestroyMesh(PhysicsMeshId mesh) { meshes_->Destroy(mesh); }
+
+bool PhysicsWorld::IsValid(PhysicsMeshId mesh) const { return meshes_->IsValid(mesh); }
+
+// ---- bodies ----
+
+bool PhysicsWorld::BuildShapes(PhysicsBody& body, std::span<const PhysicsShapeDef> shapes) {
+    if (shapes.size() > PhysicsContactTracker::kMaxChildren) {
+        Log::Error("Physics: a body holds at most " + std::to_string(PhysicsContactTracker::kMaxChildren) +
+                   " shapes");
+        return false;
+    }
+    std::vector<PhysicsShapeDef> defs(shapes.begin(), shapes.end());
+    std::vector<std::shared_ptr<PhysicsMeshShape>> meshes(defs.size());
+    for (std::size_t i = 0; i < defs.size(); ++i) {
+        PhysicsShapeDef& def = defs[i];
+        if (!PhysicsLayerMatrix::IsValidLayer(def.layer)) {
+            Log::Error("Physics: shape layer " + std::to_string(def.layer) + " is outside 0-31; using layer 0");
+            def.layer = 0;
+        }
+        glm::quat q;
+        if (!Finite(def.center) || !UsableRotation(def.rotation, q) || !Finite(def.halfExtents) ||
+            !std::isfinite(def.radius) || !std::isfinite(def.height)) {
+            Log::Error("Physics: a shape has a non-finite placement or size; placed at the body's origin");
+            def.center = glm::vec3(0.0f);
+            q = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+            def.halfExtents = glm::vec3(0.5f);
+            def.radius = 0.5f;
+            def.height = 2.0f;
+        }
+        def.rotation = q;
+        if (def.type == PhysicsShapeType::Mesh) meshes[i] = meshes_->Resolve(def.mesh, def.meshScale);
+    }
+    body.SetShapes(defs, meshes);
+    if (body.meshChild >= 0 && body.type == PhysicsBodyType::Dynamic && !body.isTrigger) {
+        Log::Warning("Physics: a triangle mesh on a dynamic body collides with convex shapes only");
+    }
+    return true;
+}
+
+PhysicsBodyId PhysicsWorld::CreateBody(const PhysicsBodyDef& def, std::span<const PhysicsShapeDef> shapes) {
+    PhysicsBodyDef d = def;
+    if (!Finite(d.position) || !UsableRotation(d.rotation, d.rotation)) {
+        Log::Error("Physics: a body needs a finite position and a non-zero rotation; not created");
+        return {};
+    }
+    if (!(d.mass >= kMinMass) || !std::isfinite(d.mass)) {
+        if (d.type == PhysicsBodyType::Dynamic) Log::Warning("Physics: body mass must be positive; clamped");
+        d.mass = std::isfinite(d.mass) ? std::max(d.mass, kMinMass) : 1.0f;
+    }
+    if (!(d.drag >= 0.0f) || !std::isfinite(d.drag)) d.drag = 0.0f;
+    if (!(d.angularDrag >= 0.0f) || !std::isfinite(d.angularDrag)) d.angularDrag = 0.0f;
+
+    std::uint32_t slot;
+    if (!freeSlots_.empty()) {
+        slot = freeSlots_.back();
+        freeSlots_.pop_back();
+    } else {
+        if (bodies_.size() >= PhysicsContactTracker::kMaxSlots) {
+            Log::Error("Physics: too many bodies");
+            return {};
+        }
+        slot = static_cast<std::uint32_t>(bodies_.size());
+        bodies_.emplace_back();
+        generations_.push_back(0);
+    }
+    auto body = std::make_unique<PhysicsBody>(slot, generations_[slot], d);
+    PhysicsBody& b = *body;
+    BuildShapes(b, shapes);
+    b.ApplyType(b.type);
+    b.ApplyLocks();
+    b.ApplyGravity(gravity_);
+    b.ApplyDamping(dampingDt_);
+    if (b.IsDynamic() && Finite(d.linearVelocity) && Finite(d.angularVelocity)) {
+        b.rigidBody->setLinearVelocity(bullet::ToBt(d.linearVelocity) * Factor(b.freezePosition));
+        b.rigidBody->setAngularVelocity(bullet::ToBt(d.angularVelocity) * Factor(b.freezeRotation));
+    }
+    b.ComputeFilter(matrix_);
+    bodies_[slot] = std::move(body);
+    AddToWorld(b);
+    if (b.isTrigger) triggerSlots_.push_back(slot);
+    ++bodyCount_;
+    return b.Id();
+}
+
+void PhysicsWorld::AddToWorld(PhysicsBody& body) {
+    if (body.inWorld) return;
+    if (body.rigidBody) {
+        world_->addRigidBody(body.rigidBody.get(), body.group, body.mask);
+        // Adding forces the world's gravity onto bodies that do not opt out; keep ours.
+        body.ApplyGravity(gravity_);
+    } else {
+        world_->addCollisionObject(body.ghost.get(), body.group, body.mask);
+    }
+    body.inWorld = true;
+}
+
+void PhysicsWorld::RemoveFromWorld(PhysicsBody& body) {
+    if (!body.inWorld) return;
+    if (body.rigidBody) {
+        world_->removeRigidBody(body.rigidBody.get());
+    } else {
+        world_->removeCollisionObject(body.ghost.get());
+    }
+    body.inWorld = false;
+}
+
+void PhysicsWorld::Release(PhysicsBody& body) {
+    const std::uint32_t slot = body.slot;
+    RemoveFromWorld(body);
+    for (std::uint32_t other : body.ignored) {
+        PhysicsBody* o = bodies_[other].get();
+        if (!o) continue;
+        o->Object()->setIgnoreCollisionCheck(body.Object(), false);
+        std::erase(o->ignored, slot);
+    }
+    tracker_->Forget(slot);
+    if (body.isTrigger) std::erase(triggerSlots_, slot);
+    bodies_[slot].reset();
+    ++generations_[slot];
+    freeSlots_.push_back(slot);
+    --bodyCount_;
+}
+
+void PhysicsWorld::DestroyBody(PhysicsBodyId id) {
+    PhysicsBody* body = Find(id, "DestroyBody");
+    if (!body) return;
+    if (dispatching_) {
+        // Listeners are walking the events; the body goes when the walk ends.
+        body->pendingDestroy = true;
+        pendingDestroy_.push_back(body->slot);
+        return;
+    }
+    Release(*body);
+}
+
+bool PhysicsWorld::IsValid(PhysicsBodyId id) const {
+    if (id.index >= bodies_.size()) return false;
+    const PhysicsBody* body = bodies_[id.index].get();
+    return body && body->generation == id.generation && !body->pendingDestroy;
+}
+
+PhysicsBody* PhysicsWorld::Find(PhysicsBodyId id, const char* operation) const {
+    if (!IsValid(id)) {
+        Log::Error(std::string("Physics: ") + operation + " on a destroyed or unknown body");
+        return nullptr;
+    }
+    return bodies_[id.index].get();
+}
+
+PhysicsBody* PhysicsWorld::FindDynamic(PhysicsBodyId id, const char* operation) const {
+    PhysicsBody* body = Find(id, operation);
+    // Velocities and forces only mean something for simulated bodies; elsewhere they are ignored,
+    // as in mainstream engines.
+    return body && body->IsDynamic() ? body : nullptr;
+}
+
+void PhysicsWorld::SetShapes(PhysicsBodyId id, std::span<const PhysicsShapeDef> shapes) {
+    PhysicsBody* body = Find(id, "SetShapes");
+    if (!body) return;
+    const std::vector<PhysicsBody::Child> before = body->children;
+    RemoveFromWorld(*body);
+    BuildShapes(*body, shapes);
+    // Pairs that were touching stay touching when their shape is still there (same user data).
+    std::vector<int> oldToNew(before.size(), -1);
+    std::vector<bool> taken(body->children.size(), false);
+    for (std::size_t o = 0; o < before.size(); ++o) {
+        for (std::size_t n = 0; n < body->children.size(); ++n) {
+            if (!taken[n] && body->children[n].userData == before[o].userData) {
+                oldToNew[o] = static_cast<int>(n);
+                taken[n] = true;
+                break;
+            }
+        }
+    }
+    tracker_->Remap(body->slot, oldToNew);
+    body->ApplyMass();
+    body->ApplyGravity(gravity_);
+    body->ComputeFilter(matrix_);
+    AddToWorld(*body);
+}
+
+int PhysicsWorld::ShapeCount(PhysicsBodyId id) const {
+    const PhysicsBody* body = Find(id, "ShapeCount");
+    return body ? static_cast<int>(body->children.size()) : 0;
+}
+
+void PhysicsWorld::SetBodyType(PhysicsBodyId id, PhysicsBodyType type) {
+    PhysicsBody* body = Find(id, "SetBodyType");
+    if (!body) return;
+    if (body->isTrigger && type == PhysicsBodyType::Dynamic) type = PhysicsBodyType::Kinematic;
+    if (body->type == type) return;
+    // Bullet sorts bodies into static and moving lists when they are added: re-add.
+    RemoveFromWorld(*body);
+    body->ApplyType(type);
+    body->ApplyLocks();
+    body->ApplyDamping(dampingDt_);
+    AddToWorld(*body);
+}
+
+PhysicsBodyType PhysicsWorld::GetBodyType(PhysicsBodyId id) const {
+    const PhysicsBody* body = Find(id, "GetBodyType");
+    return body ? body->type : PhysicsBodyType::Static;
+}
+
+bool PhysicsWorld::IsTrigger(PhysicsBodyId id) const {
+    const PhysicsBody* body = Find(id, "IsTrigger");
+    return body && body->isTrigger;
+}
+
+// ---- placement ----
+
+void PhysicsWorld::SetPose(PhysicsBodyId id, const glm::vec3& position, const glm::quat& rotation) {
+    PhysicsBody* body = Find(id, "SetPose");
+    if (!body) return;
+    glm::quat q;
+    if (!Finite(position) || !UsableRotation(rotation, q)) {
+        Log::Error("Physics: SetPose needs a finite position and a non-zero rotation");
+        return;
+    }
+    const btTransform pose = bullet::ToBt(position, q);
+    btCollisionObject* object = body->Object();
+    object->setWorldTransform(pose);
+    // A kinematic body keeps its previous pose: Bullet derives its velocity from the move, so
+    // it pushes what it moves into. Anything else is placed outright.
+    if (body->rigidBody && body->type != PhysicsBodyType::Kinematic) {
+        body->rigidBody->setInterpolationWorldTransform(pose);
+    }
+    if (body->inWorld) world_->updateSingleAabb(object);
+}
+
+void PhysicsWorld::SetPosition(PhysicsBodyId id, const glm::vec3& position) {
+    if (!Find(id, "SetPosition")) return;
+    SetPose(id, position, GetRotation(id));
+}
+
+void PhysicsWorld::SetRotation(PhysicsBodyId id, const glm::quat& rotation) {
+    if (!Find(id, "SetRotation")) return;
+    SetPose(id, GetPosition(id), rotation);
+}
+
+glm::vec3 PhysicsWorld::GetPosition(PhysicsBodyId id) const {
+    const PhysicsBody* body = Find(id, "GetPosition");
+    return body ? bullet::ToGlm(body->Object()->getWorldTransform().getOrigin()) : glm::vec3(0.0f);
+}
+
+glm::quat PhysicsWorld::GetRotation(PhysicsBodyId id) const {
+    const PhysicsBody* body = Find(id, "GetRotation");
+    return body ? bullet::ToGlm(body->Object()->getWorldTransform().getRotation()) : glm::quat(1, 0, 0, 0);
+}
+
+// ---- motion ----
+
+void PhysicsWorld::SetLinearVelocity(PhysicsBodyId id, const glm::vec3& velocity) {
+    PhysicsBody* body = FindDynamic(id, "SetLinearVelocity");
+    if (!body) return;
+    if (!Finite(velocity)) {
+        Log::Error("Physics: SetLinearVelocity needs a finite velocity");
+        return;
+    }
+    body->rigidBody->setLinearVelocity(bullet::ToBt(velocity) * Factor(body->freezePosition));
+}
+
+glm::vec3 PhysicsWorld::GetLinearVelocity(PhysicsBodyId id) const {
+    const PhysicsBody* body = Find(id, "GetLinearVelocity");
+    if (!body || !body->rigidBody) return glm::vec3(0.0f);
+    return bullet::ToGlm(body->rigidBody->getLinearVelocity());
+}
+
+void PhysicsWorld::SetAngularVelocity(PhysicsBodyId id, const glm::vec3& velocity) {
+    PhysicsBody* body = FindDynamic(id, "SetAngularVelocity");
+    if (!body) return;
+    if (!Finite(velocity)) {
+        Log::Error("Physics: SetAngularVelocity needs a finite velocity");
+        return;
+    }
+    body->rigidBody->setAngularVelocity(bullet::ToBt(velocity) * Factor(body->freezeRotation));
+}
+
+glm::vec3 PhysicsWorld::GetAngularVelocity(PhysicsBodyId id) const {
+    const PhysicsBody* body = Find(id, "GetAngularVelocity");
+    if (!body || !body->rigidBody) return glm::vec3(0.0f);
+    return bullet::ToGlm(body->rigidBody->getAngularVelocity());
+}
+
+void PhysicsWorld::AddForce(PhysicsBodyId id, const glm::vec3& force, PhysicsForceMode mode) {
+    PhysicsBody* body = FindDynamic(id, "AddForce");
+    if (!body) return;
+    if (!Finite(force)) {
+        Log::Error("Physics: AddForce needs a finite force");
+        return;
+    }
+    btRigidBody& rb = *body->rigidBody;
+    const btVector3 f = bullet::ToBt(force);
+    switch (mode) {
+        case PhysicsForceMode::Force: rb.applyCentralForce(f); break;
+        case PhysicsForceMode::Acceleration: rb.applyCentralForce(f * body->mass); break;
+        case PhysicsForceMode::Impulse: rb.applyCentralImpulse(f); break;
+        case PhysicsForceMode::VelocityChange: rb.applyCentralImpulse(f * body->mass); break;
+    }
+}
+
+void PhysicsWorld::AddTorque(PhysicsBodyId id, const glm::vec3& torque, PhysicsForceMode mode) {
+    PhysicsBody* body = FindDynamic(id, "AddTorque");
+    if (!body) return;
+    if (!Finite(torque)) {
+        Log::Error("Physics: AddTorque needs a finite torque");
+        return;
+    }
+    btRigidBody& rb = *body->rigidBody;
+    const btVector3 t = bullet::ToBt(torque);
+    switch (mode) {
+        case PhysicsForceMode::Force: rb.applyTorque(t); break;
+        case PhysicsForceMode::Impulse: rb.applyTorqueImpulse(t); break;
+        // Inertia-free modes act on the angular velocity directly.
+        case PhysicsForceMode::Acceleration: body->pendingAngularAcceleration += torque; break;
+        case PhysicsForceMode::VelocityChange:
+            rb.setAngularVelocity(rb.getAngularVelocity() + t * Factor(body->freezeRotation));
+            break;
+    }
+}
+
+// ---- properties ----
+
+void PhysicsWorld::SetMass(PhysicsBodyId id, float mass) {
+    PhysicsBody* body = Find(id, "SetMass");
+    if (!body) return;
+    if (!std::isfinite(mass) || !(mass > 0.0f)) {
+        Log::Error("Physics: mass must be a positive number");
+        return;
+    }
+    body->mass = std::max(mass, kMinMass);
+    body->ApplyMass();
+    body->ApplyGravity(gravity_);  // Bullet stores gravity as a force: it scales with mass
+}
+
+float PhysicsWorld::GetMass(PhysicsBodyId id) const {
+    const PhysicsBody* body = Find(id, "GetMass");
+    return body ? body->mass : 0.0f;
+}
+
+void PhysicsWorld::SetDrag(PhysicsBodyId id, float drag) {
+    PhysicsBody* body = Find(id, "SetDrag");
+    if (!body) return;
+    if (!std::isfinite(drag) || drag < 0.0f) {
+        Log::Error("Physics: drag must be zero or positive");
+        return;
+    }
+    body->drag = drag;
+    body->ApplyDamping(dampingDt_);
+}
+
+float PhysicsWorld::GetDrag(PhysicsBodyId id) const {
+    const PhysicsBody* body = Find(id, "GetDrag");
+    return body ? body->drag : 0.0f;
+}
+
+void PhysicsWorld::SetAngularDrag(PhysicsBodyId id, float angularDrag) {
+    PhysicsBody* body = Find(id, "SetAngularDrag");
+    if (!body) return;
+    if (!std::isfinite(angularDrag) || angularDrag < 0.0f) {
+        Log::Error("Physics: angular drag must be zero or positive");
+        return;
+    }
+    body->angularDrag = angularDrag;
+    body->ApplyDamping(dampingDt_);
+}
+
+float PhysicsWorld::GetAngularDrag(PhysicsBodyId id) const {
+    const PhysicsBody* body = Find(id, "GetAngularDrag");
+    return body ? body->angularDrag : 0.0f;
+}
+
+void PhysicsWorld::SetUseGravity(PhysicsBodyId id, bool useGravity) {
+    PhysicsBody* body = Find(id, "SetUseGravity");
+    if (!body) return;
+    body->useGravity = useGravity;
+    body->ApplyGravity(gravity_);
+}
+
+bool PhysicsWorld::GetUseGravity(PhysicsBodyId id) const {
+    const PhysicsBody* body = Find(id, "GetUseGravity");
+    return body && body->useGravity;
+}
+
+void PhysicsWorld::SetFreezeRotation(PhysicsBodyId id, glm::bvec3 locked) {
+    PhysicsBody* body = Find(id, "SetFreezeRotation");
+    if (!body) return;
+    body->freezeRotation = locked;
+    body->ApplyLocks();
+    if (body->rigidBody) body->rigidBody->setAngularVelocity(body->rigidBody->getAngularVelocity() * Factor(locked));
+}
+
+glm::bvec3 PhysicsWorld::GetFreezeRotation(PhysicsBodyId id) const {
+    const PhysicsBody* body = Find(id, "GetFreezeRotation");
+    return body ? body->freezeRotation : glm::bvec3(false);
+}
+
+void PhysicsWorld::SetFreezePosition(PhysicsBodyId id, glm::bvec3 locked) {
+    PhysicsBody* body = Find(id, "SetFreezePosition");
+    if (!body) return;
+    body->freezePosition = locked;
+    body->ApplyLocks();
+    if (body->rigidBody) body->rigidBody->setLinearVelocity(body->rigidBody->getLinearVelocity() * Factor(locked));
+}
+
+glm::bvec3 PhysicsWorld::GetFreezePosition(PhysicsBodyId id) const {
+    const PhysicsBody* body = Find(id, "GetFreezePosition");
+    return body ? body->freezePosition : glm::bvec3(false);
+}
+
+void PhysicsWorld::SetIgnoreCollision(PhysicsBodyId a, PhysicsBodyId b, bool ignore) {
+    PhysicsBody* ba = Find(a, "SetIgnoreCollision");
+    PhysicsBody* bb = Find(b, "SetIgnoreCollision");
+    if (!ba || !bb || ba == bb) return;
+    const bool already = std::find(ba->ignored.begin(), ba->ignored.end(), bb->slot) != ba->ignored.end();
+    if (already == ignore) return;
+    ba->Object()->setIgnoreCollisionCheck(bb->Object(), ignore);
+    bb->Object()->setIgnoreCollisionCheck(ba->Object(), ignore);
+    if (ignore) {
+        ba->ignored.push_back(bb->slot);
+        bb->ignored.push_back(ba->slot);
+    } else {
+        std::erase(ba->ignored, bb->slot);
+        std::erase(bb->ignored, ba->slot);
+    }
+    // Re-adding one of them drops or re-finds their broadphase pair under the new rule.
+    RemoveFromWorld(*ba);
+    AddToWorld(*ba);
+}
+
+bool PhysicsWorld::GetShapeBounds(PhysicsBodyId id, int shapeIndex, glm::vec3& min, glm::vec3& max) const {
+    const PhysicsBody* body = Find(id, "GetShapeBounds");
+    if (!body) return false;
+    for (std::size_t c = 0; c < body->children.size(); ++c) {
+        if (body->children[c].shapeIndex == shapeIndex) return body->ChildBounds(static_cast<int>(c), min, max);
+    }
+    return false;
+}
+
+// ---- world settings ----
+
+void PhysicsWorld::SetGravity(const glm::vec3& gravity) {
+    if (!Finite(gravity)) {
+        Log::Error("Physics: gravity must be finite");
+        return;
+    }
+    gravity_ = gravity;
+    world_->setGravity(bullet::ToBt(gravity));
+    for (auto& body : bodies_) {
+        if (body) body->ApplyGravity(gravity_);
+    }
+}
+
+void PhysicsWorld::SetLayerMatrix(const PhysicsLayerMatrix& matrix) {
+    matrix_ = matrix;
+    for (auto& body : bodies_) {
+        if (!body || !body->inWorld) continue;
+        RemoveFromWorld(*body);
+        body->ComputeFilter(matrix_);
+        AddToWorld(*body);
+    }
+}
+
+void PhysicsWorld::SetLayerCollision(int layerA, int layerB, bool collide) {
+    PhysicsLayerMatrix m = matrix_;
+    m.Set(layerA, layerB, collide);
+    SetLayerMatrix(m);
+}
+
+// ---- queries ----
+
+bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                           std::uint32_t layerMask, PhysicsRaycastHit& hit) const {
+    if (!Finite(origin) || !Finite(direction) || std::isnan(maxDistance)) {
+        Log::Error("Physics: Raycast needs a finite origin and direction");
+        return false;
+    }
+    const float length = glm::length(direction);
+    if (!(length > 1e-12f) || !(maxDistance > 0.0f) || layerMask == 0) return false;
+    const float distance = std::min(maxDistance, kMaxRayDistance);
+    const glm::vec3 dir = direction / length;
+    const btVector3 from = bullet::ToBt(origin);
+    const btVector3 to = bullet::ToBt(origin + dir * distance);
+    PhysicsRayCallback callback(from, to, layerMask, hitBackfaces_);
+    world_->rayTest(from, to, callback);
+    if (!callback.hasHit() || !callback.body || callback.child < 0) return false;
+    const PhysicsBody& body = *callback.body;
+    const PhysicsBody::Child& child = body.children[static_cast<std::size_t>(callback.child)];
+    hit.point = bullet::ToGlm(callback.m_hitPointWorld);
+    hit.normal = bullet::ToGlm(callback.m_hitNormalWorld.normalized());
+    hit.distance = callback.m_closestHitFraction * distance;
+    hit.body = body.Id();
+    hit.shapeIndex = child.shapeIndex;
+    hit.userData = child.userData;
+    hit.triangleIndex = callback.triangleIndex;
+    return true;
+}
+
+// ---- stepping ----
+
+void PhysicsWorld::Step(float dt) {
+    if (dispatching_) {
+        Log::Error("Physics: Step called while contact events are being dispatched");
+        return;
+    }
+    if (!std::isfinite(dt) || !(dt > 0.0f)) {
+        Log::Error("Physics: Step needs a positive time");
+        return;
+    }
+    const bool newDt = dt != dampingDt_;
+    dampingDt_ = dt;
+    for (auto& body : bodies_) {
+        if (!body || !body->rigidBody || body->type == PhysicsBodyType::Static) continue;
+        if (newDt) body->ApplyDamping(dt);
+        btRigidBody& rb = *body->rigidBody;
+        if (body->pendingAngularAcceleration != glm::vec3(0.0f)) {
+            rb.setAngularVelocity(rb.getAngularVelocity() +
+                                  bullet::ToBt(body->pendingAngularAcceleration * dt) * Factor(body->freezeRotation));
+            body->pendingAngularAcceleration = glm::vec3(0.0f);
+        }
+        body->velocityBeforeStep = bullet::ToGlm(rb.getLinearVelocity());
+    }
+    world_->stepSimulation(dt, 0);
+    events_.clear();
+    tracker_->Collect(*world_, bodies_, triggerSlots_, matrix_, events_);
+}
+
+bool PhysicsWorld::BeginDispatch() {
+    if (dispatching_) {
+        Log::Error("Physics: contact events are already being dispatched");
+        return false;
+    }
+    dispatching_ = true;
+    return true;
+}
+
+void PhysicsWorld::EndDispatch() {
+    dispatching_ = false;
+    for (std::uint32_t slot : pendingDestroy_) {
+        if (bodies_[slot] && bodies_[slot]->pendingDestroy) Release(*bodies_[slot]);
+    }
+    pendingDestroy_.clear();
+}
+
+std::size_t PhysicsWorld::TouchingPairCount() const {
+    return tracker_->TouchingTriggerPairs() + tracker_->TouchingCollisionPairs();
+}
+
+}  // namespace lapline
