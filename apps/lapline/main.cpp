@@ -11,9 +11,12 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
+#include "engine/input/InputScript.h"
+#include "engine/input/InputSystem.h"
 #include "engine/platform/ContentDir.h"
 #include "engine/platform/DataDir.h"
 #include "engine/platform/LaunchOptions.h"
+#include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
 
 using namespace lapline;
@@ -31,21 +34,17 @@ int RunHeadless(Engine& engine, const LaunchOptions& o) {
     return 0;
 }
 
-int RunWindowed(Engine& engine, const LaunchOptions& o) {
+int RunWindowed(Engine& engine, InputSystem& input, const LaunchOptions& o) {
     Window::Options wo;
     auto window = Window::Create(wo);
     if (!window) return 1;
+    Screen::SetSize(window->drawableSize().x, window->drawableSize().y);
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     for (std::int64_t frame = 0; !ShouldStop(engine, o, frame); ++frame) {
         WindowEvent ev;
-        while (window->PollEvent(ev)) {
-            if (ev.type == WindowEvent::Type::Quit) Engine::Quit();
-            else if (ev.type == WindowEvent::Type::FocusLost) engine.SendApplicationFocus(false);
-            else if (ev.type == WindowEvent::Type::FocusGained) engine.SendApplicationFocus(true);
-            else if (ev.type == WindowEvent::Type::Minimised) engine.SendApplicationPause(true);
-            else if (ev.type == WindowEvent::Type::Restored) engine.SendApplicationPause(false);
-        }
+        // The input system turns them into touches, keys, focus, pause and quit at frame start.
+        while (window->PollEvent(ev)) input.Push(ev);
         auto now = Clock::now();
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;
@@ -86,6 +85,16 @@ int main(int argc, char** argv) {
     Scene scene("main");
     Scene::SetCurrent(&scene);
     Engine engine(scene);
+    // Input is the first system of every frame; in headless runs the script is its only source.
+    InputSystem input(engine);
+    if (!options.inputFile.empty()) {
+        InputScript script;
+        if (!InputScript::Load(options.inputFile, script, error)) {
+            Log::Error(error);
+            return 2;
+        }
+        input.SetScript(std::move(script));
+    }
     ContentErrors errors;
     if (!Prefabs::LoadScene(options.scene, scene, errors)) {
         errors.Report();
@@ -94,7 +103,7 @@ int main(int argc, char** argv) {
     }
     errors.Report();
 
-    int rc = options.headless ? RunHeadless(engine, options) : RunWindowed(engine, options);
+    int rc = options.headless ? RunHeadless(engine, options) : RunWindowed(engine, input, options);
     engine.SendApplicationQuit();
     scene.Clear();
     return rc;

@@ -16,7 +16,7 @@ struct LaunchOptions {
     std::optional<std::uint64_t> seed;
     std::string logLevel = "info";
     std::string scene = "scenes/main.json";
-    std::string eventsFile;  // where the game's events are recorded (JSON lines); empty for none
+    std::string inputFile;  // scripted touches and keys (JSON lines); empty for none
     bool help = false;
     bool version = false;
 

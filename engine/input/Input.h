@@ -1,0 +1,72 @@
+#pragma once
+#include <array>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "engine/input/Touch.h"
+#include "engine/platform/WindowEvent.h"
+
+namespace lapline {
+
+struct InputSwitch {
+    bool held = false, down = false, up = false;
+};
+
+// Everything Input reports for one frame; written by the InputSystem only.
+struct InputState {
+    static constexpr int kMouseButtons = 5;
+    static constexpr int kKeyCount = static_cast<int>(Key::Digit9) + 1;
+    std::vector<Touch> touches;
+    std::array<InputSwitch, kMouseButtons> buttons{};
+    std::array<InputSwitch, kKeyCount> keys{};
+    glm::vec2 mousePosition{0.f};
+    bool touchSupported = false;
+};
+
+// This frame's touches, mouse buttons and keys, as the InputSystem made them at the start of the
+// frame. Read by game code from any hook; constant for the whole frame.
+// On a desktop the mouse's left button is also a touch (unless the system synthesised that mouse
+// event from a real touch, which arrives as its own finger). Positions are pixels with the origin
+// at the bottom-left corner of the screen.
+class Input {
+public:
+    static constexpr int kMouseButtons = InputState::kMouseButtons;
+    static constexpr int kKeyCount = InputState::kKeyCount;
+    // The back key: Escape on a desktop, the device's back button on a phone.
+    static constexpr Key kBackKey = Key::Escape;
+
+    // Touches in the order they began (the oldest first).
+    static int touchCount() { return static_cast<int>(s.touches.size()); }
+    // The touch at `index`; a default touch (logged) when there is none.
+    static Touch GetTouch(int index);
+    static const std::vector<Touch>& touches() { return s.touches; }
+    // Whether the device has a touch screen (set by the app; a real finger event also sets it).
+    static bool touchSupported() { return s.touchSupported; }
+    static void SetTouchSupported(bool value) { s.touchSupported = value; }
+
+    // Mouse buttons: 0 left, 1 middle, 2 right. Out-of-range buttons read false.
+    static bool GetMouseButton(int button) { return ValidButton(button) && s.buttons[button].held; }
+    static bool GetMouseButtonDown(int button) { return ValidButton(button) && s.buttons[button].down; }
+    static bool GetMouseButtonUp(int button) { return ValidButton(button) && s.buttons[button].up; }
+    static glm::vec2 mousePosition() { return s.mousePosition; }
+
+    // Held / pressed this frame / released this frame. Key::Unknown reads false.
+    static bool GetKey(Key key) { return ValidKey(key) && s.keys[Index(key)].held; }
+    static bool GetKeyDown(Key key) { return ValidKey(key) && s.keys[Index(key)].down; }
+    static bool GetKeyUp(Key key) { return ValidKey(key) && s.keys[Index(key)].up; }
+
+    // Clears every touch, button and key (a new input system, tests).
+    static void Reset() { s = State{}; }
+
+private:
+    friend class InputSystem;
+    using Switch = InputSwitch;
+    using State = InputState;
+    static bool ValidButton(int b) { return b >= 0 && b < kMouseButtons; }
+    static bool ValidKey(Key k) { return k != Key::Unknown && Index(k) < kKeyCount; }
+    static int Index(Key k) { return static_cast<int>(k); }
+    static inline State s{};
+};
+
+}  // namespace lapline

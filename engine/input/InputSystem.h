@@ -1,0 +1,85 @@
+#pragma once
+#include <climits>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "engine/core/Engine.h"
+#include "engine/input/InputScript.h"
+#include "engine/platform/WindowEvent.h"
+
+namespace lapline {
+
+// Turns the window events collected since the last frame into this frame's Input state, at the
+// start of the frame, and forwards the window's own events: quit → Engine::Quit, focus lost /
+// gained → OnApplicationFocus, minimised / restored → OnApplicationPause(true / false), resized →
+// Screen size. It adds itself to the engine's systems for its lifetime.
+//
+// No press is lost: each touch, mouse button and key changes state at most once per frame, and
+// what arrives after that change waits for the next frame. A tap that went down and up between
+// two frames shows Began in one frame and Ended in the next; a click shows Down, then Up.
+// A Began touch keeps the position it went down at; moves that followed it arrive next frame.
+class InputSystem final : public EngineSystem {
+public:
+    explicit InputSystem(Engine& engine);
+    ~InputSystem() override;
+    InputSystem(const InputSystem&) = delete;
+    InputSystem& operator=(const InputSystem&) = delete;
+
+    // Queues an event from the window (or a test); it takes effect at the next BeginFrame.
+    void Push(const WindowEvent& event);
+    // Scripted input: each entry is pushed at the start of its frame (Time::frameCount).
+    void SetScript(InputScript script);
+
+    void BeginFrame() override;
+
+    // Quick taps: a touch that begins this soon (real seconds) and this near (pixels) to where
+    // the last one ended counts one more tap.
+    static constexpr float kMultiTapSeconds = 0.5f;
+    static constexpr float kMultiTapPixels = 50.f;
+
+private:
+    // One step of input, on one channel (a key, a mouse button, a pointer) or on none.
+    struct Op {
+        enum class Kind { Window, MousePosition, Button, Key, Touch } kind = Kind::Window;
+        enum class Action { Down, Up, Move } action = Action::Move;
+        WindowEvent event;        // Window ops: the event itself
+        int index = 0;            // button or key index
+        std::int64_t pointer = 0; // touch pointer: kMousePointer or a finger id
+        glm::vec2 position{0.f};
+    };
+    // The left mouse button's pointer; real fingers use their own ids.
+    static constexpr std::int64_t kMousePointer = INT64_MIN;
+    struct Channel {
+        Op::Kind kind;
+        std::int64_t id;
+        bool operator==(const Channel&) const = default;
+    };
+
+    void Translate(const WindowEvent& e);
+    // Applies `op` unless its channel already changed state this frame; false when it must wait.
+    bool Apply(const Op& op);
+    void ApplyWindow(const WindowEvent& e);
+    void ApplySwitch(const Op& op);
+    void ApplyTouch(const Op& op);
+    void CancelAll();
+    bool Busy(const Channel& c) const;
+    int FreeFingerId() const;
+    int FindActiveTouch(std::int64_t pointer) const;
+
+    Engine& engine_;
+    std::unique_ptr<InputScript> script_;
+    std::vector<WindowEvent> incoming_;
+    std::vector<Op> pending_;
+    // Channels that changed state this frame or hold a waiting op: later ops on them wait.
+    std::vector<Channel> busy_;
+    std::vector<std::int64_t> pointerOfTouch_;  // parallel to Input's touches
+    struct LastTap { bool valid = false; glm::vec2 position{0.f}; float time = 0.f; int count = 0; } lastTap_;
+    // Last state forwarded, so that repeated or unmatched system events are not passed twice.
+    bool focused_ = true;
+    bool paused_ = false;
+};
+
+}  // namespace lapline
