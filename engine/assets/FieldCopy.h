@@ -44,6 +44,10 @@ public:
         return true;
     }
     void EndList() override {}
+    bool BeginOptional(const char*, bool& present) override {
+        values.emplace_back(present);
+        return true;
+    }
     bool IsReading() const override { return false; }
 
     std::vector<Value> values;
@@ -79,6 +83,10 @@ public:
         return false;
     }
     void EndList() override {}
+    bool BeginOptional(const char*, bool& present) override {
+        if (auto* p = Next<bool>()) { present = *p; return true; }
+        return false;
+    }
     bool IsReading() const override { return true; }
 
 private:

@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <typeinfo>
 #include <vector>
@@ -13,6 +15,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include "engine/core/Log.h"
 #include "engine/core/Ref.h"
 
 namespace lapline {
@@ -75,6 +78,17 @@ public:
     virtual bool BeginList(const char* name, std::size_t& count) = 0;
     virtual void EndList() = 0;
 
+    // An optional field (std::optional<T>): `present` says whether it holds a value. A writer reads
+    // it and writes the absent form (JSON null) when false; a reader sets it (false for null). When
+    // present, the value itself is visited next under the same name. Returns false when the visitor
+    // skips the member (a reader whose input lacks it): the field keeps its value.
+    virtual bool BeginOptional(const char* name, bool& present) { return true; }
+
+    // A record whose own checks fail while it is being read (for example two lists that must have
+    // the same length) reports it here: readers count it as an error of the record at the current
+    // path; other visitors log it.
+    virtual void ReportError(std::string_view message) { Log::Error(message); }
+
     // True for visitors that fill fields (loading, cloning into a copy).
     virtual bool IsReading() const = 0;
 
@@ -104,6 +118,11 @@ template <class T>
 struct IsVector : std::false_type {};
 template <class T, class A>
 struct IsVector<std::vector<T, A>> : std::true_type { using Elem = T; };
+
+template <class T>
+struct IsOptional : std::false_type {};
+template <class T>
+struct IsOptional<std::optional<T>> : std::true_type {};
 
 template <class T>
 struct IsSharedPtr : std::false_type {};
@@ -191,6 +210,15 @@ void FieldVisitor::operator()(const char* name, T& value) {
             }
         }
         EndList();
+    } else if constexpr (IsOptional<T>::value) {
+        bool present = value.has_value();
+        if (!BeginOptional(name, present)) return;
+        if (!present) {
+            value.reset();
+            return;
+        }
+        if (!value) value.emplace();
+        (*this)(name, *value);
     } else if constexpr (HasFields<T>) {
         if (!BeginRecord(name)) return;
         value.Fields(*this);

@@ -94,6 +94,23 @@ GameObject* Instantiator::Clone(const GameObject& original, Transform* parent) {
     return raw;
 }
 
+GameObject* Instantiator::CloneInactive(const GameObject& original, Transform* parent) {
+    Scene* scene = parent ? parent->gameObject()->scene() : Scene::Current();
+    if (!scene) {
+        Log::Error("Instantiate without a scene");
+        return nullptr;
+    }
+    CloneJob job;
+    auto copy = InstantiatorAccess::Build(original, scene, job);
+    copy->activeSelf_ = false;
+    for (auto& [s, d] : job.pairs) CopyFields(*s, *d, &job.remap);
+    GameObject* raw = copy.get();
+    raw->AttachTo(parent ? parent->gameObject() : nullptr, std::move(copy), -1);
+    raw->transform()->MarkDirty();
+    raw->RefreshActive();
+    return raw;
+}
+
 GameObject* Instantiator::Clone(const GameObject& original, const glm::vec3& position, const glm::quat& rotation,
                                 Transform* parent) {
     // Placed before its creation hooks run, as a copy made at a position is.

@@ -16,6 +16,10 @@ public:
     static GameObject* Clone(const GameObject& original, Transform* parent = nullptr);
     static GameObject* Clone(const GameObject& original, const glm::vec3& position,
                              const glm::quat& rotation, Transform* parent = nullptr);
+    // As Clone, but the copy's root starts switched off whatever the original's state, so none of
+    // its creation hooks run before the caller has placed it and switches it on. The original is
+    // left untouched (no OnDisable/OnEnable on a live object, its routines keep running).
+    static GameObject* CloneInactive(const GameObject& original, Transform* parent = nullptr);
 };
 
 inline GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr) {

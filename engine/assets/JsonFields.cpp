@@ -83,6 +83,11 @@ bool JsonWriter::BeginList(const char* n, std::size_t&) {
 }
 void JsonWriter::EndList() { stack_.pop_back(); }
 
+bool JsonWriter::BeginOptional(const char* n, bool& present) {
+    if (!present) Put(n, Json());
+    return true;
+}
+
 // ---------------------------------------------------------------- reader
 
 JsonReader::JsonReader(const Json& in, std::string file, ContentErrors& errors, bool strict, RefResolver resolver)
@@ -320,6 +325,28 @@ bool JsonReader::BeginList(const char* n, std::size_t& count) {
 }
 
 void JsonReader::EndList() { stack_.pop_back(); }
+
+bool JsonReader::BeginOptional(const char* n, bool& present) {
+    Frame& f = stack_.back();
+    if (f.node->is_array()) {
+        if (f.index >= f.node->size()) return false;
+        // Peek only: a present value is consumed by the visit of the value that follows.
+        present = !(*f.node)[f.index].is_null();
+        if (!present) ++f.index;
+        return true;
+    }
+    auto it = f.node->find(n);
+    if (it == f.node->end()) {
+        std::string path;
+        Member(n, path);  // records the miss (an error in strict mode)
+        return false;
+    }
+    present = !it->is_null();
+    if (!present) f.seen.emplace_back(n);
+    return true;
+}
+
+void JsonReader::ReportError(std::string_view message) { Fail(stack_.back().path, std::string(message)); }
 
 void JsonReader::WarnUnknown(const Frame& f) {
     if (!f.node->is_object()) return;

@@ -47,6 +47,7 @@ public:
     void EndRecord() override;
     bool BeginList(const char* n, std::size_t& count) override;
     void EndList() override;
+    bool BeginOptional(const char* n, bool& present) override;
     bool IsReading() const override { return false; }
 
 private:
@@ -85,6 +86,8 @@ public:
     void EndRecord() override;
     bool BeginList(const char* n, std::size_t& count) override;
     void EndList() override;
+    bool BeginOptional(const char* n, bool& present) override;
+    void ReportError(std::string_view message) override;
     bool IsReading() const override { return true; }
 
     // Member names to accept silently (handled by the caller, e.g. "type").

@@ -1,0 +1,106 @@
+// Toolkit costs: one save of the player's record (crash-safe write with fsync included), and a
+// hand-out plus give-back of a warm pool, with the heap allocations it makes.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+#include <vector>
+
+#include "engine/assets/Prefabs.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/DataDir.h"
+#include "game/app/SavedDataController.h"
+#include "toolkit/pooling/PoolsManager.h"
+
+namespace {
+std::atomic<long> allocations{0};
+}  // namespace
+
+// Counts every heap allocation of the process, so a benchmark can report its own.
+void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+using namespace lapline;
+
+static void BM_SaveData(benchmark::State& state) {
+    Log::SetStderrLevel(LogLevel::Error);
+    std::string pattern = (std::filesystem::temp_directory_path() / "lapline-bench-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) {
+        state.SkipWithError("cannot create a temporary folder");
+        return;
+    }
+    DataDir::SetOverride(pattern);
+    Scene scene("bench");
+    auto* saved = GameObject::Create("SavedData", &scene)->AddComponent<SavedDataController>();
+    SavedData& data = saved->SavedData();
+    data.inventory.SetCount(SavedDataTUType::LEVEL_IDX, 42);
+    data.inventory.SetCount(SavedDataTUType::CURRENCY, 3'000'000'000LL);
+    data.inventory.SetCount(SavedDataTUType::BEST_SCORE_DEFAULT, 0);
+    std::vector<double> micros;
+    bool ok = true;
+    for (auto _ : state) {
+        data.inventory.AddReward(SavedDataTUType::CURRENCY, 1);
+        const auto t0 = std::chrono::steady_clock::now();
+        ok = saved->SaveData() && ok;
+        micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+    }
+    if (!ok) state.SkipWithError("a save failed");
+    std::sort(micros.begin(), micros.end());
+    if (!micros.empty()) {
+        state.counters["median_us"] = micros[micros.size() / 2];
+        state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
+    }
+    DataDir::SetOverride("");
+    std::error_code ec;
+    std::filesystem::remove_all(pattern, ec);
+}
+BENCHMARK(BM_SaveData)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+
+static void BM_PoolHandOutAndGiveBack(benchmark::State& state) {
+    Log::SetStderrLevel(LogLevel::Error);
+    Scene scene("bench");
+    Scene::SetCurrent(&scene);
+    ContentErrors errors;
+    GameObject* coin = Prefabs::FromJson(
+        Json::parse(R"({"name":"Coin","components":[{"type":"PooledObject"},{"type":"DelayedDestroy","delay":5}],
+                        "children":[{"name":"Glow","components":[{"type":"PrefabSpawner"}]}]})"),
+        "bench coin", errors);
+    GameObject* managerObject = GameObject::Create("PoolsManager", &scene);
+    managerObject->SetActive(false);
+    GameObject* container = GameObject::Create("Pools", managerObject->transform());
+    auto* manager = managerObject->AddComponent<PoolsManager>();
+    manager->poolsContainer = container->transform();
+    manager->preloadPrefabs.push_back(PreloadPrefab{coin->GetComponent<PooledObject>(), 4});
+    managerObject->SetActive(true);
+    GameObject* level = GameObject::Create("Level", &scene);
+    // Warm-up: every copy has been out and back once.
+    for (int i = 0; i < 8; ++i)
+        PoolsManager::ReleaseObject(PoolsManager::InstantiatePrefab(coin, level->transform(), {}, {1, 0, 0, 0}, true));
+
+    const long before = allocations.load();
+    for (auto _ : state) {
+        GameObject* c = PoolsManager::InstantiatePrefab(coin, level->transform(), {1.f, 0.f, 2.f}, {1, 0, 0, 0}, true);
+        benchmark::DoNotOptimize(c);
+        PoolsManager::ReleaseObject(c);
+    }
+    state.counters["allocs_per_iter"] =
+        static_cast<double>(allocations.load() - before) / static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
+    Scene::DestroyImmediate(coin);
+}
+BENCHMARK(BM_PoolHandOutAndGiveBack)->Unit(benchmark::kNanosecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/DataDir.h"
+#include "engine/platform/SafeFile.h"
+#include "engine/platform/TempFolder.h"
+#include "toolkit/persistence/SavedDataController.h"
+#include "toolkit/persistence/SerializableDictionary.h"
+
+using namespace lapline;
+
+namespace {
+struct Profile {
+    std::int32_t level = 1;
+    std::string name = "anon";
+    SerializableDictionary<std::string, std::int64_t> stats;
+    void Fields(FieldVisitor& v) {
+        v("level", level);
+        v("name", name);
+        v("stats", stats);
+    }
+};
+
+class ProfileController : public toolkit::SavedDataController<Profile> {
+    LAPLINE_COMPONENT(ProfileController, toolkit::SavedDataController<Profile>)
+protected:
+    void FillInitialData(Profile& initialData) override { initialData.name = "fresh"; }
+};
+
+const std::string kFresh = R"({"level":1,"name":"fresh","stats":{"keys":[],"values":[]}})";
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class SavedDataControllerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        DataDir::SetOverride(dir.Path());
+        controller = GameObject::Create("saved", &scene)->AddComponent<ProfileController>();
+        controller->dataPath = "profile.json";
+        stderrLevel = Log::StderrLevel();
+        Log::SetStderrLevel(LogLevel::None);  // the errors these tests provoke are captured
+    }
+    void TearDown() override {
+        DataDir::SetOverride("");
+        Log::SetStderrLevel(stderrLevel);
+    }
+    LogLevel stderrLevel = LogLevel::Error;
+    void WriteFile(const std::string& name, const std::string& text) { std::ofstream(dir / name, std::ios::binary) << text; }
+    std::string FileText() { return ReadFile(dir / "profile.json"); }
+
+    TempFolder dir;
+    Scene scene{"saved"};
+    LogCapture logs;
+    ProfileController* controller = nullptr;
+};
+}  // namespace
+
+TEST_F(SavedDataControllerTest, MissingFileGivesTheFreshRecordWrittenAtOnce) {
+    EXPECT_FALSE(SafeFile::Exists(dir / "profile.json"));
+    EXPECT_EQ(controller->SavedData().name, "fresh");
+    EXPECT_TRUE(logs.Contains("Loading " + dir / "profile.json"));
+    EXPECT_EQ(FileText(), kFresh);
+    EXPECT_EQ(logs.Count(LogLevel::Error), 0);
+}
+
+TEST_F(SavedDataControllerTest, EmptyObjectLoadsWithTheConstructorDefaultsAndIsNotRewritten) {
+    WriteFile("profile.json", "{}");
+    EXPECT_EQ(controller->SavedData().name, "anon") << "a loaded record is not the fresh one";
+    EXPECT_EQ(controller->SavedData().level, 1);
+    EXPECT_EQ(FileText(), "{}");
+
+    WriteFile("profile.json", R"({"name":"ann","level":4,"extra":[1,2]})");
+    EXPECT_EQ(controller->SavedData().level, 1) << "the file is read once, on first use";
+}
+
+TEST_F(SavedDataControllerTest, MembersInAnyOrderWithExtrasLoad) {
+    WriteFile("profile.json", R"({"stats":{"values":[9],"keys":["runs"]},"extra":true,"level":4,"name":"ann"})");
+    const Profile& p = controller->SavedData();
+    EXPECT_EQ(p.level, 4);
+    EXPECT_EQ(p.name, "ann");
+    EXPECT_EQ(*p.stats.Find("runs"), 9);
+    EXPECT_EQ(logs.Count(LogLevel::Error), 0);
+}
+
+TEST_F(SavedDataControllerTest, UnreadableFileIsKeptAsideNamedInTheErrorAndReplacedByTheFreshRecord) {
+    struct Case {
+        const char* text;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"{\"level\": 3, \"name\": \"ann\"", "parse error"},
+        {"", "parse error"},
+        {"[1, 2]", "expected an object"},
+        {R"({"level":"high"})", "level: expected an integer"},
+        {R"({"stats":{"keys":["a","b","c"],"values":[1,2]}})",
+         "there are 3 keys and 2 values after deserialization. Make sure that both key and value types are "
+         "serializable."},
+        {R"({"stats":{"keys":["a","a"],"values":[1,2]}})", "repeats an earlier key"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TempFolder caseDir;
+        DataDir::SetOverride(caseDir.Path());
+        std::ofstream(caseDir / "profile.json", std::ios::binary) << c.text;
+        auto* fresh = GameObject::Create("case", &scene)->AddComponent<ProfileController>();
+        fresh->dataPath = "profile.json";
+        logs.Clear();
+
+        EXPECT_EQ(fresh->SavedData().name, "fresh");
+        const auto entries = caseDir.Entries();
+        ASSERT_EQ(entries.size(), 2u);
+        const std::string& kept = entries[0] == "profile.json" ? entries[1] : entries[0];
+        EXPECT_EQ(kept.rfind("profile.json.corrupt-", 0), 0u) << kept;
+        EXPECT_EQ(ReadFile(caseDir / kept), c.text) << "the unreadable bytes are kept as they were";
+        EXPECT_EQ(ReadFile(caseDir / "profile.json"), kFresh);
+        ASSERT_EQ(logs.Count(LogLevel::Error), 1);
+        std::string error;
+        for (auto& l : logs.Lines())
+            if (l.level == LogLevel::Error) error = l.text;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        EXPECT_NE(error.find(caseDir / kept), std::string::npos) << "the error names the kept file: " << error;
+    }
+}
+
+TEST_F(SavedDataControllerTest, ResetWritesTheFreshRecordAndListenersSeeIt) {
+    WriteFile("profile.json", R"({"level":7,"name":"ann"})");
+    EXPECT_EQ(controller->SavedData().level, 7);
+    std::vector<std::string> seen;
+    controller->onStoredPlayerDataUpdated += [&] {
+        seen.push_back(controller->SavedData().name + "/" + std::to_string(controller->SavedData().level));
+    };
+    EXPECT_TRUE(controller->ResetData());
+    EXPECT_EQ(seen, std::vector<std::string>{"fresh/1"});
+    EXPECT_EQ(FileText(), kFresh);
+}
+
+TEST_F(SavedDataControllerTest, SavesRewriteTheSameTextAndSurviveAFailingListener) {
+    Profile& p = controller->SavedData();
+    p.level = 12;
+    p.stats.Add("wins", 3);
+    int calls = 0;
+    controller->onStoredPlayerDataUpdated += [&] { ++calls; };
+    ASSERT_TRUE(controller->SaveData());
+    const std::string once = FileText();
+    ASSERT_TRUE(controller->SaveData());
+    EXPECT_EQ(FileText(), once);
+    EXPECT_EQ(once, R"({"level":12,"name":"fresh","stats":{"keys":["wins"],"values":[3]}})");
+    EXPECT_EQ(calls, 2);
+
+    controller->onStoredPlayerDataUpdated += [] { throw std::runtime_error("listener broke"); };
+    p.level = 13;
+    EXPECT_TRUE(controller->SaveData());
+    EXPECT_TRUE(logs.Contains("A listener of the saved data failed: listener broke"));
+    EXPECT_NE(FileText().find("\"level\":13"), std::string::npos) << "the save went on";
+}
+
+TEST_F(SavedDataControllerTest, FailedWriteKeepsTheRecordInMemoryForTheNextSave) {
+    controller->dataPath = "blocked/profile.json";
+    WriteFile("blocked", "a file where the folder should be");
+    EXPECT_EQ(controller->SavedData().name, "fresh");
+    EXPECT_TRUE(logs.Contains("Saving blocked/profile.json failed; the data in memory is kept"));
+
+    controller->SavedData().level = 5;
+    EXPECT_FALSE(controller->SaveData());
+    EXPECT_EQ(controller->SavedData().level, 5);
+
+    ASSERT_TRUE(SafeFile::Remove(dir / "blocked"));
+    ASSERT_TRUE(SafeFile::EnsureDirectory(dir / "blocked"));
+    EXPECT_TRUE(controller->SaveData());
+    EXPECT_EQ(ReadFile(dir / "blocked/profile.json"), R"({"level":5,"name":"fresh","stats":{"keys":[],"values":[]}})");
+}
+
+TEST_F(SavedDataControllerTest, NamesLeavingTheDataFolderAreRefused) {
+    const std::string escape = "lapline-escape-" + std::to_string(::getpid()) + ".json";
+    for (const std::string& path : {"../" + escape, "/tmp/" + escape, std::string()}) {
+        SCOPED_TRACE(path);
+        auto* c = GameObject::Create("c", &scene)->AddComponent<ProfileController>();
+        c->dataPath = path;
+        logs.Clear();
+        EXPECT_EQ(c->SavedData().name, "fresh") << "the game goes on with the record in memory";
+        EXPECT_FALSE(c->SaveData());
+        EXPECT_GE(logs.Count(LogLevel::Error), 1);
+    }
+    EXPECT_FALSE(SafeFile::Exists("/tmp/" + escape));
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{});
+}
+
+TEST_F(SavedDataControllerTest, RemoveDataDeletesTheFile) {
+    controller->SavedData();
+    ASSERT_TRUE(SafeFile::Exists(dir / "profile.json"));
+    PersitantDataUtils::RemoveData("profile.json");
+    EXPECT_FALSE(SafeFile::Exists(dir / "profile.json"));
+    PersitantDataUtils::RemoveData("profile.json");
+    EXPECT_EQ(logs.Count(LogLevel::Error), 0);
+}

@@ -1,0 +1,49 @@
+#include "toolkit/persistence/PersitantDataUtils.h"
+
+#include "engine/platform/DataDir.h"
+#include "engine/platform/SafeFile.h"
+
+namespace lapline {
+
+std::string PersitantDataUtils::GetFullPersitantPath(std::string_view subPath) { return DataDir::Resolve(subPath); }
+
+bool PersitantDataUtils::ReadJsonFile(const std::string& fullPath, Json& out) {
+    if (!SafeFile::Exists(fullPath)) return false;
+    std::string text;
+    if (!SafeFile::ReadAll(fullPath, text)) {
+        KeepUnreadable(fullPath, "the file cannot be read");
+        return false;
+    }
+    std::string error;
+    if (!ParseJson(text, out, error)) {
+        KeepUnreadable(fullPath, error);
+        return false;
+    }
+    return true;
+}
+
+void PersitantDataUtils::KeepUnreadable(const std::string& fullPath, const std::string& reason) {
+    const std::string corrupt = SafeFile::CorruptName(fullPath);
+    const std::string kept = SafeFile::MoveAside(fullPath, std::string_view(corrupt).substr(fullPath.size()));
+    if (kept.empty()) {
+        Log::Error("Cannot read " + fullPath + ": " + reason + " (and it could not be kept aside)");
+    } else {
+        Log::Error("Cannot read " + fullPath + ": " + reason + " (the file was kept as " + kept + ")");
+    }
+}
+
+bool PersitantDataUtils::WriteText(std::string_view subPath, const std::string& text) {
+    const std::string full = GetFullPersitantPath(subPath);
+    if (full.empty() || !SafeFile::WriteAtomic(full, text)) {
+        Log::Error("Saving " + std::string(subPath) + " failed; the data in memory is kept");
+        return false;
+    }
+    return true;
+}
+
+void PersitantDataUtils::RemoveData(std::string_view subPath) {
+    const std::string full = GetFullPersitantPath(subPath);
+    if (!full.empty() && SafeFile::Exists(full)) SafeFile::Remove(full);
+}
+
+}  // namespace lapline
