@@ -18,6 +18,7 @@
 #include "game/race/Player.h"
 #include "game/race/RaceDrawer.h"
 #include "game/race/SplineRunner.h"
+#include "toolkit/pooling/PoolsManager.h"
 
 namespace lapline {
 namespace {
@@ -120,9 +121,12 @@ void CoreController::Cleanup() {
     currenciesController->Reset();
     RaceDrawer* kept = keepDraw ? CurrentDrawer() : nullptr;
     if (kept) kept->transform()->SetParent(transform(), true);
+    // Pooled copies go back to their pools first; then every direct child is given back or
+    // destroyed (at the end of the frame).
+    PoolsManager::ReleaseAllPooledChildren(dynamicCont->gameObject());
     std::vector<GameObject*> children;
     for (int i = 0; i < dynamicCont->childCount(); ++i) children.push_back(dynamicCont->GetChild(i)->gameObject());
-    for (GameObject* child : children) Scene::Destroy(child);
+    for (GameObject* child : children) PoolsManager::ReleaseObject(child);
     if (kept) kept->transform()->SetParent(dynamicCont, true);
 }
 

@@ -3,13 +3,19 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "game/core/CoreDef.h"
 #include "game/race/CarDriver.h"
+#include "toolkit/vibration/VibrationManager.h"
 
 namespace lapline {
 
 void Player::Update() {
     const lapline::CoreDef* core = CoreDef();
     if (!core || !driver) return;
-    if (isInputDown != core->player.invertControl) driver->Boost();
+    // Renewed every such frame: the car stays at full boost while the condition holds, and the
+    // vibration manager thins out the repeated requests.
+    if (isInputDown != core->player.invertControl) {
+        VibrationManager::Vibrate(VibrationType::SMALL);
+        driver->Boost();
+    }
 }
 
 LAPLINE_REGISTER_COMPONENT(Player)

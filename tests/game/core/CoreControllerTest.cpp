@@ -3,8 +3,13 @@
 #include <string>
 #include <vector>
 
+#include <cmath>
+
 #include "engine/core/Log.h"
+#include "engine/render/Camera.h"
 #include "game/core/CoreTestWorld.h"
+#include "toolkit/pooling/PooledObject.h"
+#include "toolkit/pooling/PoolsManager.h"
 
 using namespace lapline;
 using lapline::test::CoreWorld;
@@ -117,6 +122,62 @@ TEST_F(CoreControllerTest, TheRoadOfAWonGame) {
     EXPECT_EQ(State(), "GS_WON") << "a crash after the finish is no game over";
 }
 
+// While racing, touches reach the player, whose held finger boosts the player's car.
+TEST_F(CoreControllerTest, RacingTouchesBoostThePlayersCar) {
+    PlayToRace();
+    CarDriver* car = PlayerCar()->driver.get();
+    Frame();
+    EXPECT_EQ(car->currentBoost, 0.f);
+    core->GetCurrentInputsListener()->InputDown({10.f, 10.f, 0.f});
+    Frame();
+    EXPECT_FLOAT_EQ(car->currentBoost, def->player.racerDef.boostSpeed);
+    EXPECT_TRUE(car->IsBoostedNow());
+
+    def->player.invertControl = true;
+    car->currentBoost = 0.f;
+    Frame();
+    EXPECT_EQ(car->currentBoost, 0.f) << "inverted: a held finger does not boost";
+    core->GetCurrentInputsListener()->InputUp();
+    Frame();
+    EXPECT_FLOAT_EQ(car->currentBoost, def->player.racerDef.boostSpeed);
+}
+
+// Touches of the drawing state are cast from the main camera onto the ground: a loop through the
+// checkpoint and back to the line completes the route and the game waits for the start.
+TEST_F(CoreControllerTest, DrawingALoopOnTheGroundCompletesTheRoute) {
+    def->player.useCheckpoints = true;
+    GameObject* eye = GameObject::Create("Camera", &scene);
+    eye->SetTag("MainCamera");
+    eye->transform()->SetPosition({0.f, 750.f, 0.f});
+    eye->transform()->SetEulerAngles({90.f, 0.f, 0.f});
+    Camera* camera = eye->AddComponent<Camera>();
+    core->Warmup(0);
+    core->Go();
+    int validated = 0;
+    core->CurrentDrawer()->OnCheckpointValidated += [&] { ++validated; };
+    TakeRaised();
+    // A circle of radius 180 through the finish line (180, 0, 0) and the checkpoint (-180, 0, 0).
+    for (int degrees = 0; degrees <= 400 && State() == "GS_STARTED"; degrees += 10) {
+        const float a = static_cast<float>(degrees) * 3.14159265f / 180.f;
+        const glm::vec3 screen = camera->WorldToScreenPoint({180.f * std::cos(a), 0.f, 180.f * std::sin(a)});
+        IInputsListener* listener = core->GetCurrentInputsListener();
+        ASSERT_EQ(listener, core->CurrentDrawer());
+        if (degrees == 0) listener->InputDown({screen.x, screen.y, 0.f});
+        else listener->InputMove({screen.x, screen.y, 0.f});
+    }
+    EXPECT_EQ(State(), "GS_WAIT_FOR_START");
+    EXPECT_EQ(TakeRaised(), std::vector<std::string>{"onRaceCanStart@GS_STARTED"});
+    EXPECT_EQ(validated, 1);
+    RaceDrawer* drawer = core->CurrentDrawer();
+    EXPECT_TRUE(drawer->IsPathReady());
+    ASSERT_TRUE(drawer->smoothed_path.has_value());
+    EXPECT_GT(drawer->smoothed_path->size(), 10u);
+    for (const glm::vec3& p : *drawer->smoothed_path) {
+        EXPECT_NEAR(p.y, 0.f, 1e-3f);
+        EXPECT_NEAR(std::hypot(p.x, p.z), 180.f, 12.f);
+    }
+}
+
 TEST_F(CoreControllerTest, RedrawGoesBackToDrawingWithAnEmptyRoute) {
     core->Warmup(0);
     core->Go();
@@ -199,6 +260,37 @@ TEST_F(CoreControllerTest, SameLevelReplayKeepsTheDrawingAndTheSections) {
     EXPECT_EQ(drawer->transform()->parent(), dynamic);
     EXPECT_FALSE(oldSection) << "the previous section is released";
     EXPECT_EQ(dynamic->childCount(), 6) << "section, three cars, player, drawer";
+}
+
+// Pooled copies made during a game (effects, coins) go back to their pool at the next warm-up
+// instead of being destroyed.
+TEST_F(CoreControllerTest, WarmupGivesPooledCopiesBackAndDestroysTheRest) {
+    GameObject* poolsObject = GameObject::Create("Pools", &scene);
+    poolsObject->SetActive(false);
+    auto* pools = poolsObject->AddComponent<PoolsManager>();
+    pools->poolsContainer = GameObject::Create("Free", poolsObject->transform())->transform();
+    poolsObject->SetActive(true);
+    GameObject* effect = GameObject::Create("Effect", &templates);
+    effect->AddComponent<PooledObject>();
+
+    core->Warmup(0);
+    GameObject* copy = PoolsManager::InstantiatePrefab(effect, dynamic, glm::vec3(0.f),
+                                                       glm::quat(1.f, 0.f, 0.f, 0.f), true);
+    ASSERT_NE(copy, nullptr);
+    // A pooled copy nested inside a plain object is found too.
+    GameObject* holder = GameObject::Create("Holder", dynamic);
+    GameObject* nested = PoolsManager::InstantiatePrefab(effect, holder->transform(), glm::vec3(0.f),
+                                                         glm::quat(1.f, 0.f, 0.f, 0.f), true);
+    Ref<GameObject> copyRef = copy, nestedRef = nested, holderRef = holder;
+    LogCapture log;
+    core->Warmup(0);
+    Frame();
+    EXPECT_TRUE(copyRef && nestedRef) << "pooled copies survive";
+    EXPECT_FALSE(holderRef) << "plain objects are destroyed";
+    EXPECT_EQ(copy->transform()->parent(), pools->poolsContainer.get());
+    EXPECT_EQ(nested->transform()->parent(), pools->poolsContainer.get());
+    EXPECT_FALSE(copy->GetComponent<PooledObject>()->Used());
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0);
 }
 
 TEST_F(CoreControllerTest, NewLevelDrawsANewSeedAndANewDrawer) {
