@@ -107,6 +107,11 @@ std::unique_ptr<Window> Window::Create(const Options& options) {
     }
     // Frame pacing is the engine's job, and headless runs must not wait for a display.
     SDL_GL_SetSwapInterval(0);
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (options.mode == Mode::Visible && (driver == "offscreen" || driver == "dummy")) {
+        // SDL falls back to drawing offscreen when there is no display: say so, it shows nothing.
+        Log::Warning("Window: no display available; drawing offscreen (video driver \"" + driver + "\"), nothing is shown");
+    }
     return std::unique_ptr<Window>(new Window(std::move(impl)));
 }
 

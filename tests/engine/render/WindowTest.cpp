@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include "engine/core/Log.h"
 #include "engine/platform/ScopedEnv.h"
 #include "engine/platform/Window.h"
 
@@ -95,6 +96,35 @@ TEST(Window, PumpTranslatesEventsToBottomLeftPixels) {
     ASSERT_TRUE(window->PollEvent(e));
     EXPECT_EQ(e.type, WindowEvent::Type::Quit);
     EXPECT_FALSE(window->PollEvent(e));
+}
+
+}  // namespace
+}  // namespace lapline
+
+namespace lapline {
+namespace {
+
+TEST(Window, WithoutADisplayOffscreenIsChosenAndAVisibleWindowSaysItIsNotShown) {
+    ScopedEnv env;
+    env.Set("SDL_VIDEODRIVER", std::nullopt);
+    env.Set("DISPLAY", std::nullopt);
+    env.Set("WAYLAND_DISPLAY", std::nullopt);
+    Window::Options o;
+    o.mode = Window::Mode::Offscreen;
+    {
+        auto window = Window::Create(o);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->videoDriver(), "offscreen");
+        EXPECT_EQ(window->drawableSize(), glm::ivec2(540, 960));
+    }
+    // SDL falls back to its offscreen driver; the window works but cannot be seen.
+    o.mode = Window::Mode::Visible;
+    LogCapture log;
+    auto window = Window::Create(o);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->videoDriver(), "offscreen");
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+    EXPECT_TRUE(log.Contains("nothing is shown"));
 }
 
 }  // namespace
