@@ -21,6 +21,9 @@ namespace {
 
 constexpr int kLit = 1, kVertexColors = 2, kTextured = 4;
 
+// Lighting is per vertex: the engine's look is flat-coloured low-poly surfaces, where a
+// directional light gives the same result per vertex as per pixel, and software rasterisers
+// (Mesa's llvmpipe here) spend their time in the fragment shader, which stays a multiply.
 const char* kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -30,57 +33,70 @@ uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormalMatrix;
 uniform vec4 uTexST;
-out vec3 vNormal;
+uniform vec4 uColor;
+uniform int uFlags;
+uniform vec3 uLightDir;    // towards the light
+uniform vec3 uLightColor;  // colour times intensity
+uniform vec3 uAmbient;
 out vec2 vUV;
 out vec4 vColor;
+out vec3 vLitFront;
+out vec3 vLitBack;
 void main() {
     gl_Position = uViewProj * (uModel * vec4(aPosition, 1.0));
-    vNormal = uNormalMatrix * aNormal;
     vUV = aUV * uTexST.xy + uTexST.zw;
-    vColor = aColor;
+    vColor = ((uFlags & 2) != 0) ? uColor * aColor : uColor;
+    if ((uFlags & 1) != 0) {
+        vec3 n = normalize(uNormalMatrix * aNormal);
+        float d = dot(n, uLightDir);
+        vLitFront = uAmbient + uLightColor * max(d, 0.0);
+        vLitBack = uAmbient + uLightColor * max(-d, 0.0);
+    } else {
+        vLitFront = vec3(1.0);
+        vLitBack = vec3(1.0);
+    }
 }
 )";
 
 const char* kMeshFragment = R"(#version 330 core
-in vec3 vNormal;
 in vec2 vUV;
 in vec4 vColor;
-uniform vec4 uColor;
+in vec3 vLitFront;
+in vec3 vLitBack;
 uniform int uFlags;
 uniform sampler2D uTex;
-uniform vec3 uLightDir;    // towards the light
-uniform vec3 uLightColor;  // colour times intensity
-uniform vec3 uAmbient;
 out vec4 fragColor;
 void main() {
-    vec4 c = uColor;
-    if ((uFlags & 2) != 0) c *= vColor;
+    vec4 c = vColor;
     if ((uFlags & 4) != 0) c *= texture(uTex, vUV);
-    if ((uFlags & 1) != 0) {
-        vec3 n = normalize(vNormal);
-        if (!gl_FrontFacing) n = -n;
-        c.rgb *= uAmbient + uLightColor * max(dot(n, uLightDir), 0.0);
-    }
+    // The back of a two-sided surface is lit as its own face.
+    c.rgb *= gl_FrontFacing ? vLitFront : vLitBack;
     fragColor = c;
 }
 )";
 
-// A triangle covering the screen at the far plane; drawn after opaque geometry so the depth test
-// keeps it to the pixels nothing else covered.
+// The sky: the part of the picture looking above the horizon, at the far plane, drawn after
+// opaque geometry so the depth test keeps it to the pixels nothing covers. Its colour goes with
+// the elevation of the view direction, from the horizon colour up to the zenith colour.
 const char* kSkyVertex = R"(#version 330 core
+layout(location = 0) in vec2 aNdc;
+layout(location = 1) in vec3 aDirection;
+out vec3 vDirection;
 void main() {
-    vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
-    gl_Position = vec4(p, 1.0, 1.0);
+    vDirection = aDirection;
+    gl_Position = vec4(aNdc, 1.0, 1.0);
 }
 )";
 
 const char* kSkyFragment = R"(#version 330 core
+in vec3 vDirection;
 uniform vec4 uTop;
 uniform vec4 uBottom;
-uniform float uHeight;
+uniform float uFullAt;  // sine of the elevation where the zenith colour is reached
 out vec4 fragColor;
 void main() {
-    fragColor = mix(uBottom, uTop, clamp(gl_FragCoord.y / uHeight, 0.0, 1.0));
+    float s = normalize(vDirection).y;
+    fragColor = mix(uBottom, uTop, clamp(s / uFullAt, 0.0, 1.0));
 }
 )";
 
@@ -161,8 +177,16 @@ bool GlRenderBackend::Init() {
     u_.ambient = glGetUniformLocation(program_, "uAmbient");
     skyTop_ = glGetUniformLocation(skyProgram_, "uTop");
     skyBottom_ = glGetUniformLocation(skyProgram_, "uBottom");
-    skyHeight_ = glGetUniformLocation(skyProgram_, "uHeight");
-    glGenVertexArrays(1, &emptyVao_);
+    skyFullAt_ = glGetUniformLocation(skyProgram_, "uFullAt");
+    glGenVertexArrays(1, &skyVao_);
+    glGenBuffers(1, &skyVbo_);
+    glBindVertexArray(skyVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, skyVbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 5 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 5 * sizeof(float), reinterpret_cast<void*>(2 * sizeof(float)));
+    glBindVertexArray(0);
     return true;
 }
 
@@ -174,7 +198,8 @@ GlRenderBackend::~GlRenderBackend() {
         glDeleteBuffers(1, &m.ibo);
     }
     for (auto& [id, t] : textures_) glDeleteTextures(1, &t.id);
-    if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
+    if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
+    if (skyVbo_) glDeleteBuffers(1, &skyVbo_);
     if (program_) glDeleteProgram(program_);
     if (skyProgram_) glDeleteProgram(skyProgram_);
 }
@@ -297,7 +322,7 @@ void GlRenderBackend::DrawItem(const RenderFrame::Item& item) {
     if (count == 0) return;
 
     int flags = 0;
-    if (m.shading == Material::Shading::Lit) flags |= kLit;
+    if (m.lit) flags |= kLit;
     if (m.vertexColors) flags |= kVertexColors;
     if (m.texture && Upload(*m.texture)) flags |= kTextured;
 
@@ -314,7 +339,7 @@ void GlRenderBackend::DrawItem(const RenderFrame::Item& item) {
     glUniformMatrix4fv(u_.model, 1, GL_FALSE, &item.model[0][0]);
     glUniformMatrix3fv(u_.normalMatrix, 1, GL_FALSE, &normalMatrix[0][0]);
     glUniform4f(u_.texST, m.textureScale.x, m.textureScale.y, m.textureOffset.x, m.textureOffset.y);
-    glUniform4fv(u_.color, 1, &m.color[0]);
+    glUniform4f(u_.color, m.color.r, m.color.g, m.color.b, m.color.a);
     glUniform1i(u_.flags, flags);
     glBindVertexArray(g->vao);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
@@ -323,14 +348,47 @@ void GlRenderBackend::DrawItem(const RenderFrame::Item& item) {
 }
 
 void GlRenderBackend::DrawSky(const RenderFrame& frame) {
+    // The world direction through a point of the screen is affine in its NDC coordinates (the
+    // view rotation applied to a far-plane point), so the horizon, where its y is 0, is a
+    // straight line: clip the screen rectangle to the side above it and draw only that.
+    glm::mat4 rotationOnly = frame.view;
+    rotationOnly[3] = glm::vec4(0.f, 0.f, 0.f, 1.f);
+    const glm::mat4 toWorld = glm::inverse(frame.projection * rotationOnly);
+    auto direction = [&](const glm::vec2& ndc) {
+        glm::vec4 p = toWorld * glm::vec4(ndc, 1.f, 1.f);
+        return glm::vec3(p) / p.w;
+    };
+    const glm::vec2 corners[4] = {{-1.f, -1.f}, {1.f, -1.f}, {1.f, 1.f}, {-1.f, 1.f}};
+    float poly[6 * 5];
+    int n = 0;
+    auto emit = [&](const glm::vec2& ndc, const glm::vec3& dir) {
+        float* v = &poly[n++ * 5];
+        v[0] = ndc.x;
+        v[1] = ndc.y;
+        v[2] = dir.x;
+        v[3] = dir.y;
+        v[4] = dir.z;
+    };
+    for (int i = 0; i < 4; ++i) {
+        const glm::vec2 a = corners[i], b = corners[(i + 1) % 4];
+        const glm::vec3 da = direction(a), db = direction(b);
+        if (da.y > 0.f) emit(a, da);
+        if ((da.y > 0.f) != (db.y > 0.f)) {
+            const float t = da.y / (da.y - db.y);
+            emit(a + (b - a) * t, da + (db - da) * t);
+        }
+    }
+    if (n < 3) return;  // looking below the horizon everywhere: the clear colour is the sky
     glUseProgram(skyProgram_);
     glUniform4fv(skyTop_, 1, &frame.skyTop[0]);
     glUniform4fv(skyBottom_, 1, &frame.skyBottom[0]);
-    glUniform1f(skyHeight_, static_cast<float>(std::max(1, lastSize_.y)));
+    glUniform1f(skyFullAt_, 0.5f);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
-    glBindVertexArray(emptyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(skyVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, skyVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * 5 * sizeof(float)), poly, GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLE_FAN, 0, n);
     glDepthMask(GL_TRUE);
 }
 
@@ -347,9 +405,13 @@ void GlRenderBackend::Render(const RenderFrame& frame) {
     glFrontFace(GL_CW);  // front faces are clockwise on screen, as the engine's meshes wind them
     frontFaceFlipped_ = false;
     glCullFace(GL_BACK);
-    const glm::vec4 clear = frame.background == RenderFrame::Background::SkyGradient ? frame.skyBottom : frame.clearColor;
-    glClearColor(clear.r, clear.g, clear.b, 1.f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    GLbitfield clearBits = frame.clearDepth ? GL_DEPTH_BUFFER_BIT : 0;
+    if (frame.background != RenderFrame::Background::Keep) {
+        const glm::vec4 c = frame.background == RenderFrame::Background::SkyGradient ? frame.skyBottom : frame.clearColor;
+        glClearColor(c.r, c.g, c.b, 1.f);
+        clearBits |= GL_COLOR_BUFFER_BIT;
+    }
+    if (clearBits) glClear(clearBits);
 
     opaque_.clear();
     transparent_.clear();

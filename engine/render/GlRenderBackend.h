@@ -58,9 +58,9 @@ private:
     void DrawSky(const RenderFrame& frame);
 
     Window& window_;
-    unsigned program_ = 0, skyProgram_ = 0, emptyVao_ = 0;
+    unsigned program_ = 0, skyProgram_ = 0, skyVao_ = 0, skyVbo_ = 0;
     Uniforms u_;
-    int skyTop_ = -1, skyBottom_ = -1, skyHeight_ = -1;
+    int skyTop_ = -1, skyBottom_ = -1, skyFullAt_ = -1;
     std::unordered_map<std::uint64_t, GpuMesh> meshes_;
     std::unordered_map<std::uint64_t, GpuTexture> textures_;
     std::vector<const RenderFrame::Item*> opaque_, transparent_;

@@ -2,19 +2,19 @@
 #include <memory>
 
 #include <glm/vec2.hpp>
-#include <glm/vec4.hpp>
 
+#include "engine/assets/FieldVisitor.h"
+#include "engine/math/Color.h"
 #include "engine/render/Texture.h"
 
 namespace lapline {
 
 // How a surface looks: a colour, lit by the scene's directional light and ambient or unlit,
-// optionally multiplied by the mesh's vertex colours and by a texture.
+// optionally multiplied by the mesh's vertex colours and by a texture. Authored inline where it
+// is used (a renderer's list of materials); the texture is an asset named by its path.
 struct Material {
-    enum class Shading { Lit, Unlit };
-
-    glm::vec4 color{1.f};
-    Shading shading = Shading::Lit;
+    Color color = Color::White();
+    bool lit = true;
     bool vertexColors = false;
     std::shared_ptr<Texture> texture;
     glm::vec2 textureScale{1.f};
@@ -23,6 +23,17 @@ struct Material {
     bool transparent = false;
     // Both faces drawn (ribbons, particles); otherwise back faces are culled.
     bool doubleSided = false;
+
+    void Fields(FieldVisitor& v) {
+        v("color", color);
+        v("lit", lit);
+        v("vertexColors", vertexColors);
+        v("texture", texture);
+        v("textureScale", textureScale);
+        v("textureOffset", textureOffset);
+        v("transparent", transparent);
+        v("doubleSided", doubleSided);
+    }
 };
 
 }  // namespace lapline

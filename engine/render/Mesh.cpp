@@ -24,8 +24,9 @@ Mesh::Mesh() : submeshes_(1), id_(NextMeshId()), token_(std::make_shared<int>(0)
 
 Mesh::Mesh(std::string meshName) : Mesh() { name = std::move(meshName); }
 
+// A copy is a new, unnamed asset: it must not pass for the content it came from.
 Mesh::Mesh(const Mesh& other)
-    : name(other.name), vertices_(other.vertices_), normals_(other.normals_), uv_(other.uv_),
+    : Asset(), name(other.name), vertices_(other.vertices_), normals_(other.normals_), uv_(other.uv_),
       colors_(other.colors_), submeshes_(other.submeshes_), bounds_(other.bounds_), id_(NextMeshId()),
       token_(std::make_shared<int>(0)) {}
 

@@ -9,6 +9,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include "engine/assets/Asset.h"
 #include "engine/render/Bounds.h"
 
 namespace lapline {
@@ -20,13 +21,14 @@ namespace lapline {
 // Set the vertices first: when their count changes, attribute arrays of the old length and
 // submeshes with indices past the new count are dropped, so the mesh never refers outside itself.
 // Setters that are given data that does not fit log an error and change nothing.
-class Mesh {
+// As an asset, a mesh is named by a content path (see BuiltinAssets for the procedural ones).
+class Mesh : public Asset {
 public:
     Mesh();
     explicit Mesh(std::string meshName);
     Mesh(const Mesh& other);
     Mesh& operator=(const Mesh& other);
-    ~Mesh();
+    ~Mesh() override;
 
     std::string name;
 

@@ -22,7 +22,8 @@ struct RenderFrame {
         int sortingOrder = 0;
     };
 
-    enum class Background { SolidColor, SkyGradient };
+    // Keep draws over what the picture already holds (a second camera, an overlay).
+    enum class Background { SolidColor, SkyGradient, Keep };
 
     // Camera: view and projection as CameraMath builds them (left-handed, +z forward).
     glm::mat4 view{1.f};
@@ -30,8 +31,10 @@ struct RenderFrame {
     glm::vec3 cameraPosition{0.f};
 
     Background background = Background::SolidColor;
+    bool clearDepth = true;
     glm::vec4 clearColor{0.19f, 0.30f, 0.47f, 1.f};
-    // The sky gradient runs from `skyBottom` at the bottom of the picture to `skyTop` at the top.
+    // The sky: `skyBottom` at and below the horizon, blending to `skyTop` at 30 degrees of
+    // elevation and above (a vertical gradient in the world, whatever the camera's tilt).
     glm::vec4 skyTop{0.35f, 0.58f, 0.90f, 1.f};
     glm::vec4 skyBottom{0.80f, 0.88f, 0.96f, 1.f};
 

@@ -4,14 +4,15 @@
 
 #include <glm/vec4.hpp>
 
+#include "engine/assets/Asset.h"
 #include "engine/render/Image.h"
 
 namespace lapline {
 
 // A picture for materials, kept on the CPU; back ends upload it and re-upload when version()
 // changes. The game has no image files: textures are generated from a few parameters or filled
-// from an RGBA buffer.
-class Texture {
+// from an RGBA buffer. As an asset it is named by a content path (see BuiltinAssets).
+class Texture : public Asset {
 public:
     enum class Filter { Point, Bilinear };
     enum class Wrap { Repeat, Clamp };

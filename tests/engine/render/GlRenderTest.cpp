@@ -76,8 +76,8 @@ protected:
     }
     static Material Unlit(const glm::vec4& c) {
         Material m;
-        m.color = c;
-        m.shading = Material::Shading::Unlit;
+        m.color = Color::FromVec4(c);
+        m.lit = false;
         return m;
     }
 
@@ -112,18 +112,26 @@ TEST_F(GlRender, RedBoxAtNegativeXShowsOnTheLeftOverTheClearColour) {
     ExpectColor(img, {kW - 1, kH - 1}, {0, 0, 255, 255});
 }
 
-TEST_F(GlRender, SkyGradientRunsFromBottomToTopBehindGeometry) {
+TEST_F(GlRender, SkyGoesFromTheHorizonColourUpToTheZenithColourBehindGeometry) {
     frame_.background = RenderFrame::Background::SkyGradient;
     frame_.skyBottom = {1.f, 1.f, 1.f, 1.f};
     frame_.skyTop = {0.f, 0.f, 0.f, 1.f};
     auto box = ProceduralMeshes::Box({4.f, 4.f, 4.f});
     Material green = Unlit({0.f, 1.f, 0.f, 1.f});
     Add(*box, green, glm::mat4(1.f));
+    // Looking level: below the horizon (the lower half) the horizon colour; up at 30° and more
+    // the zenith colour; between, by the sine of the elevation.
     Image img = Draw();
-    ExpectColor(img, {5, 0}, {255, 255, 255, 255}, 4);
-    ExpectColor(img, {5, kH - 1}, {0, 0, 0, 255}, 4);
-    ExpectColor(img, {5, kH / 2}, {128, 128, 128, 255}, 4);
+    ExpectColor(img, {5, 5}, {255, 255, 255, 255}, 1);
+    ExpectColor(img, {10, kH / 2 - 10}, {255, 255, 255, 255}, 1);
+    ExpectColor(img, {kW / 2, kH - 1}, {0, 0, 0, 255}, 2);
+    ExpectColor(img, {kW / 2, kH * 3 / 4}, {113, 113, 113, 255}, 3);
     ExpectColor(img, PixelOf({0.f, 0.f, -2.f}), {0, 255, 0, 255});
+    // Looking down at the ground, there is no sky in view: all horizon colour.
+    LookFrom({0.f, 50.f, 0.f}, glm::angleAxis(glm::radians(60.f), glm::vec3(1, 0, 0)));
+    img = Draw();
+    ExpectColor(img, {kW / 2, kH - 1}, {255, 255, 255, 255}, 1);
+    ExpectColor(img, {0, kH - 1}, {255, 255, 255, 255}, 1);
 }
 
 TEST_F(GlRender, NearerSurfaceHidesFartherWhateverTheOrder) {
