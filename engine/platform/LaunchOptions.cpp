@@ -61,6 +61,8 @@ bool LaunchOptions::Parse(const std::vector<std::string>& args, LaunchOptions& o
             if (!value(out.scene)) return false;
         } else if (a == "--input") {
             if (!value(out.inputFile)) return false;
+        } else if (a == "--events") {
+            if (!value(out.eventsFile)) return false;
         } else if (a == "--log-level") {
             if (!value(v)) return false;
             if (v != "info" && v != "warning" && v != "error" && v != "none") {
@@ -84,6 +86,7 @@ std::string LaunchOptions::Usage(const std::string& program) {
            "  --content-dir DIR     folder of the authored content\n"
            "  --scene FILE          scene to start, relative to the content folder (scenes/main.json)\n"
            "  --input FILE          scripted touches and keys, one JSON object a line\n"
+           "  --events FILE         record the game's events there, one JSON object a line\n"
            "  --seed N              seed of the game's first level and of the engine's random source\n"
            "  --log-level LEVEL     info, warning, error or none (standard error)\n"
            "  --version             print the version and exit\n"

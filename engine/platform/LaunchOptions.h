@@ -17,6 +17,7 @@ struct LaunchOptions {
     std::string logLevel = "info";
     std::string scene = "scenes/main.json";
     std::string inputFile;  // scripted touches and keys (JSON lines); empty for none
+    std::string eventsFile;  // where the game's events are recorded (JSON lines); empty for none
     bool help = false;
     bool version = false;
 
