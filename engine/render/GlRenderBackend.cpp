@@ -12,6 +12,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/Window.h"
+#include "engine/render/GlShaders.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Texture.h"
@@ -19,128 +20,8 @@
 namespace lapline {
 namespace {
 
+// Material switches, as the mesh shader (GlShaders) reads its uFlags.
 constexpr int kLit = 1, kVertexColors = 2, kTextured = 4;
-
-// Lighting is per vertex: the engine's look is flat-coloured low-poly surfaces, where a
-// directional light gives the same result per vertex as per pixel, and software rasterisers
-// (Mesa's llvmpipe here) spend their time in the fragment shader, which stays a multiply.
-const char* kMeshVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUV;
-layout(location = 3) in vec4 aColor;
-uniform mat4 uModel;
-uniform mat4 uViewProj;
-uniform mat3 uNormalMatrix;
-uniform vec4 uTexST;
-uniform vec4 uColor;
-uniform int uFlags;
-uniform vec3 uLightDir;    // towards the light
-uniform vec3 uLightColor;  // colour times intensity
-uniform vec3 uAmbient;
-out vec2 vUV;
-out vec4 vColor;
-out vec3 vLitFront;
-out vec3 vLitBack;
-void main() {
-    gl_Position = uViewProj * (uModel * vec4(aPosition, 1.0));
-    vUV = aUV * uTexST.xy + uTexST.zw;
-    vColor = ((uFlags & 2) != 0) ? uColor * aColor : uColor;
-    if ((uFlags & 1) != 0) {
-        vec3 n = normalize(uNormalMatrix * aNormal);
-        float d = dot(n, uLightDir);
-        vLitFront = uAmbient + uLightColor * max(d, 0.0);
-        vLitBack = uAmbient + uLightColor * max(-d, 0.0);
-    } else {
-        vLitFront = vec3(1.0);
-        vLitBack = vec3(1.0);
-    }
-}
-)";
-
-const char* kMeshFragment = R"(#version 330 core
-in vec2 vUV;
-in vec4 vColor;
-in vec3 vLitFront;
-in vec3 vLitBack;
-uniform int uFlags;
-uniform sampler2D uTex;
-out vec4 fragColor;
-void main() {
-    vec4 c = vColor;
-    if ((uFlags & 4) != 0) c *= texture(uTex, vUV);
-    // The back of a two-sided surface is lit as its own face.
-    c.rgb *= gl_FrontFacing ? vLitFront : vLitBack;
-    fragColor = c;
-}
-)";
-
-// The sky: the part of the picture looking above the horizon, at the far plane, drawn after
-// opaque geometry so the depth test keeps it to the pixels nothing covers. Its colour goes with
-// the elevation of the view direction, from the horizon colour up to the zenith colour.
-const char* kSkyVertex = R"(#version 330 core
-layout(location = 0) in vec2 aNdc;
-layout(location = 1) in vec3 aDirection;
-out vec3 vDirection;
-void main() {
-    vDirection = aDirection;
-    gl_Position = vec4(aNdc, 1.0, 1.0);
-}
-)";
-
-const char* kSkyFragment = R"(#version 330 core
-in vec3 vDirection;
-uniform vec4 uTop;
-uniform vec4 uBottom;
-uniform float uFullAt;  // sine of the elevation where the zenith colour is reached
-out vec4 fragColor;
-void main() {
-    float s = normalize(vDirection).y;
-    fragColor = mix(uBottom, uTop, clamp(s / uFullAt, 0.0, 1.0));
-}
-)";
-
-GLuint Compile(GLenum type, const char* source, const char* what) {
-    GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &source, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char info[2048] = {};
-        glGetShaderInfoLog(s, sizeof info, nullptr, info);
-        Log::Error(std::string("Render: cannot compile the ") + what + " shader: " + info);
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
-GLuint Link(const char* vs, const char* fs, const char* what) {
-    GLuint v = Compile(GL_VERTEX_SHADER, vs, what);
-    GLuint f = Compile(GL_FRAGMENT_SHADER, fs, what);
-    if (!v || !f) {
-        if (v) glDeleteShader(v);
-        if (f) glDeleteShader(f);
-        return 0;
-    }
-    GLuint p = glCreateProgram();
-    glAttachShader(p, v);
-    glAttachShader(p, f);
-    glLinkProgram(p);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char info[2048] = {};
-        glGetProgramInfoLog(p, sizeof info, nullptr, info);
-        Log::Error(std::string("Render: cannot link the ") + what + " shader: " + info);
-        glDeleteProgram(p);
-        return 0;
-    }
-    return p;
-}
 
 struct PackedVertex {
     float position[3];
@@ -162,22 +43,22 @@ std::unique_ptr<GlRenderBackend> GlRenderBackend::Create(Window& window) {
 }
 
 bool GlRenderBackend::Init() {
-    program_ = Link(kMeshVertex, kMeshFragment, "mesh");
-    skyProgram_ = Link(kSkyVertex, kSkyFragment, "sky");
-    if (!program_ || !skyProgram_) return false;
-    u_.model = glGetUniformLocation(program_, "uModel");
-    u_.viewProj = glGetUniformLocation(program_, "uViewProj");
-    u_.normalMatrix = glGetUniformLocation(program_, "uNormalMatrix");
-    u_.texST = glGetUniformLocation(program_, "uTexST");
-    u_.color = glGetUniformLocation(program_, "uColor");
-    u_.flags = glGetUniformLocation(program_, "uFlags");
-    u_.tex = glGetUniformLocation(program_, "uTex");
-    u_.lightDir = glGetUniformLocation(program_, "uLightDir");
-    u_.lightColor = glGetUniformLocation(program_, "uLightColor");
-    u_.ambient = glGetUniformLocation(program_, "uAmbient");
-    skyTop_ = glGetUniformLocation(skyProgram_, "uTop");
-    skyBottom_ = glGetUniformLocation(skyProgram_, "uBottom");
-    skyFullAt_ = glGetUniformLocation(skyProgram_, "uFullAt");
+    program_ = GlProgram(GlShaders::kMeshVertex, GlShaders::kMeshFragment, "mesh");
+    skyProgram_ = GlProgram(GlShaders::kSkyVertex, GlShaders::kSkyFragment, "sky");
+    if (!program_.valid() || !skyProgram_.valid()) return false;
+    u_.model = program_.Uniform("uModel");
+    u_.viewProj = program_.Uniform("uViewProj");
+    u_.normalMatrix = program_.Uniform("uNormalMatrix");
+    u_.texST = program_.Uniform("uTexST");
+    u_.color = program_.Uniform("uColor");
+    u_.flags = program_.Uniform("uFlags");
+    u_.tex = program_.Uniform("uTex");
+    u_.lightDir = program_.Uniform("uLightDir");
+    u_.lightColor = program_.Uniform("uLightColor");
+    u_.ambient = program_.Uniform("uAmbient");
+    skyTop_ = skyProgram_.Uniform("uTop");
+    skyBottom_ = skyProgram_.Uniform("uBottom");
+    skyFullAt_ = skyProgram_.Uniform("uFullAt");
     glGenVertexArrays(1, &skyVao_);
     glGenBuffers(1, &skyVbo_);
     glBindVertexArray(skyVao_);
@@ -200,8 +81,6 @@ GlRenderBackend::~GlRenderBackend() {
     for (auto& [id, t] : textures_) glDeleteTextures(1, &t.id);
     if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
     if (skyVbo_) glDeleteBuffers(1, &skyVbo_);
-    if (program_) glDeleteProgram(program_);
-    if (skyProgram_) glDeleteProgram(skyProgram_);
 }
 
 glm::ivec2 GlRenderBackend::TargetSize() const { return window_.drawableSize(); }
@@ -379,7 +258,7 @@ void GlRenderBackend::DrawSky(const RenderFrame& frame) {
         }
     }
     if (n < 3) return;  // looking below the horizon everywhere: the clear colour is the sky
-    glUseProgram(skyProgram_);
+    skyProgram_.Use();
     glUniform4fv(skyTop_, 1, &frame.skyTop[0]);
     glUniform4fv(skyBottom_, 1, &frame.skyBottom[0]);
     glUniform1f(skyFullAt_, 0.5f);
@@ -439,7 +318,7 @@ void GlRenderBackend::Render(const RenderFrame& frame) {
     float len = glm::length(toLight);
     toLight = len > 1e-6f ? toLight / len : glm::vec3(0.f, 1.f, 0.f);
 
-    glUseProgram(program_);
+    program_.Use();
     glUniformMatrix4fv(u_.viewProj, 1, GL_FALSE, &viewProj[0][0]);
     glUniform3fv(u_.lightDir, 1, &toLight[0]);
     glUniform3fv(u_.lightColor, 1, &lightColor[0]);
@@ -450,7 +329,7 @@ void GlRenderBackend::Render(const RenderFrame& frame) {
 
     if (frame.background == RenderFrame::Background::SkyGradient) {
         DrawSky(frame);
-        glUseProgram(program_);
+        program_.Use();
     }
 
     if (!transparent_.empty()) {

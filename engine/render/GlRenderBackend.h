@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/render/GlProgram.h"
 #include "engine/render/RenderBackend.h"
 
 namespace lapline {
@@ -58,7 +59,8 @@ private:
     void DrawSky(const RenderFrame& frame);
 
     Window& window_;
-    unsigned program_ = 0, skyProgram_ = 0, skyVao_ = 0, skyVbo_ = 0;
+    GlProgram program_, skyProgram_;
+    unsigned skyVao_ = 0, skyVbo_ = 0;
     Uniforms u_;
     int skyTop_ = -1, skyBottom_ = -1, skyFullAt_ = -1;
     std::unordered_map<std::uint64_t, GpuMesh> meshes_;

@@ -1,0 +1,76 @@
+#include "engine/render/GlProgram.h"
+
+#include <epoxy/gl.h>
+
+#include "engine/core/Log.h"
+
+namespace lapline {
+namespace {
+
+GLuint Compile(GLenum type, const char* source, const std::string& what) {
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &source, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char info[2048] = {};
+        glGetShaderInfoLog(s, sizeof info, nullptr, info);
+        Log::Error(std::string("Render: cannot compile the ") + what + " shader: " + info);
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+GLuint Link(const char* vs, const char* fs, const std::string& what) {
+    GLuint v = Compile(GL_VERTEX_SHADER, vs, what);
+    GLuint f = Compile(GL_FRAGMENT_SHADER, fs, what);
+    if (!v || !f) {
+        if (v) glDeleteShader(v);
+        if (f) glDeleteShader(f);
+        return 0;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char info[2048] = {};
+        glGetProgramInfoLog(p, sizeof info, nullptr, info);
+        Log::Error(std::string("Render: cannot link the ") + what + " shader: " + info);
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+}  // namespace
+
+GlProgram::GlProgram(const char* vertexSource, const char* fragmentSource, const std::string& name)
+    : id_(Link(vertexSource, fragmentSource, name)) {}
+
+GlProgram::~GlProgram() {
+    if (id_) glDeleteProgram(id_);
+}
+
+GlProgram::GlProgram(GlProgram&& other) noexcept : id_(other.id_) { other.id_ = 0; }
+
+GlProgram& GlProgram::operator=(GlProgram&& other) noexcept {
+    if (this != &other) {
+        if (id_) glDeleteProgram(id_);
+        id_ = other.id_;
+        other.id_ = 0;
+    }
+    return *this;
+}
+
+int GlProgram::Uniform(const char* name) const { return glGetUniformLocation(id_, name); }
+
+void GlProgram::Use() const { glUseProgram(id_); }
+
+}  // namespace lapline

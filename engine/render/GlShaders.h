@@ -1,0 +1,13 @@
+#pragma once
+
+namespace lapline {
+
+// The GLSL 3.30 sources of the OpenGL back end's two programs.
+struct GlShaders {
+    static const char* const kMeshVertex;
+    static const char* const kMeshFragment;
+    static const char* const kSkyVertex;
+    static const char* const kSkyFragment;
+};
+
+}  // namespace lapline
