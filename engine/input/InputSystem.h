@@ -15,7 +15,9 @@ namespace lapline {
 // Turns the window events collected since the last frame into this frame's Input state, at the
 // start of the frame, and forwards the window's own events: quit → Engine::Quit, focus lost /
 // gained → OnApplicationFocus, minimised / restored → OnApplicationPause(true / false), resized →
-// Screen size. It adds itself to the engine's systems for its lifetime.
+// Screen size. It adds itself to the engine's systems for its lifetime and starts from a cleared
+// Input. Losing focus abandons what is held: touches show Canceled, keys and buttons are let go
+// without an Up (the player did not release them in this window).
 //
 // No press is lost: each touch, mouse button and key changes state at most once per frame, and
 // what arrives after that change waits for the next frame. A tap that went down and up between
