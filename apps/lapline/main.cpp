@@ -18,6 +18,7 @@
 #include "engine/platform/LaunchOptions.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
+#include "toolkit/base/PlayMode.h"
 
 using namespace lapline;
 
@@ -81,6 +82,7 @@ int main(int argc, char** argv) {
     if (!options.contentDir.empty()) ContentDir::SetOverride(options.contentDir);
     if (options.seed) Random::InitState(*options.seed);
     LaunchOptions::SetCurrent(options);
+    PlayMode::SetEditor(options.dev);
 
     Scene scene("main");
     Scene::SetCurrent(&scene);

@@ -33,6 +33,8 @@ bool LaunchOptions::Parse(const std::vector<std::string>& args, LaunchOptions& o
         std::string v;
         if (a == "--headless") {
             out.headless = true;
+        } else if (a == "--dev") {
+            out.dev = true;
         } else if (a == "--help" || a == "-h") {
             out.help = true;
         } else if (a == "--version") {
@@ -89,6 +91,7 @@ std::string LaunchOptions::Usage(const std::string& program) {
            "  --events FILE         record the game's events there, one JSON object a line\n"
            "  --seed N              seed of the game's first level and of the engine's random source\n"
            "  --log-level LEVEL     info, warning, error or none (standard error)\n"
+           "  --dev                 developer's build: debug keys (R restart, Q quit, U next level)\n"
            "  --version             print the version and exit\n"
            "  --help                print this and exit\n";
 }
