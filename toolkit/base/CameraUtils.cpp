@@ -2,12 +2,19 @@
 
 #include <cmath>
 
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+
 namespace lapline {
 namespace {
 constexpr float kDeg2Rad = 3.14159265358979f / 180.f;
 
 float HalfFovTan(const CameraLens& cam) { return std::tan(cam.fieldOfView * 0.5f * kDeg2Rad); }
 }  // namespace
+
+CameraLens CameraUtils::LensOf(const Camera& cam) {
+    return CameraLens{cam.fieldOfView, cam.aspect(), cam.transform()->position()};
+}
 
 float CameraUtils::GetFrustumHeightAtZ(const CameraLens& cam, float z) {
     return std::fabs(cam.position.z - z) * 2.f * HalfFovTan(cam);

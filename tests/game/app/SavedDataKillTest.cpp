@@ -114,6 +114,8 @@ TEST(SavedDataKill, RecordFileSurvivesSigkillAtRandomMoments) {
         advanced += counter > first;
     }
     DataDir::SetOverride("");
+    RecordProperty("kills_after_several_saves", advanced);
+    RecordProperty("kills_inside_a_save", interrupted);
     EXPECT_GT(advanced, 0) << "no kill landed after more than one save";
     EXPECT_GT(interrupted, 0) << "no kill landed inside a save";
 }

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
 #include "toolkit/base/CameraUtils.h"
 
 using namespace lapline;
@@ -33,4 +35,19 @@ TEST(CameraUtils, CameraDepthForAWidthPutsThatWidthOnScreen) {
         cam.position.z = camZ;
         EXPECT_NEAR(CameraUtils::GetFrustumWidthAtZ(cam, 25.f), width, width * 1e-5f);
     }
+}
+
+TEST(CameraUtils, SceneCameraUsesItsFieldOfViewAspectAndPosition) {
+    Scene scene("camera");
+    GameObject* go = GameObject::Create("Main Camera", &scene);
+    auto* camera = go->AddComponent<Camera>();
+    camera->fieldOfView = 40.f;
+    go->transform()->SetPosition({0.f, 300.f, -50.f});
+
+    const CameraLens lens = CameraUtils::LensOf(*camera);
+    EXPECT_EQ(lens.fieldOfView, 40.f);
+    EXPECT_EQ(lens.aspect, camera->aspect());
+    EXPECT_EQ(lens.position, glm::vec3(0.f, 300.f, -50.f));
+    EXPECT_FLOAT_EQ(CameraUtils::GetFrustumWidthAtZ(*camera, 150.f), CameraUtils::GetFrustumWidthAtZ(lens, 150.f));
+    EXPECT_FLOAT_EQ(CameraUtils::GetCamBounds(*camera, 150.f).top, CameraUtils::GetCamBounds(lens, 150.f).top);
 }
