@@ -7,9 +7,10 @@
 namespace lapline {
 namespace {
 
-GLuint Compile(GLenum type, const char* source, const std::string& what) {
+GLuint Compile(GLenum type, const std::string& header, const char* source, const std::string& what) {
     GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &source, nullptr);
+    const char* parts[2] = {header.c_str(), source};
+    glShaderSource(s, 2, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -23,9 +24,10 @@ GLuint Compile(GLenum type, const char* source, const std::string& what) {
     return s;
 }
 
-GLuint Link(const char* vs, const char* fs, const std::string& what) {
-    GLuint v = Compile(GL_VERTEX_SHADER, vs, what);
-    GLuint f = Compile(GL_FRAGMENT_SHADER, fs, what);
+GLuint Link(const char* vs, const char* fs, const std::string& defines, const std::string& what) {
+    const std::string header = "#version 330 core\n" + defines;
+    GLuint v = Compile(GL_VERTEX_SHADER, header, vs, what);
+    GLuint f = Compile(GL_FRAGMENT_SHADER, header, fs, what);
     if (!v || !f) {
         if (v) glDeleteShader(v);
         if (f) glDeleteShader(f);
@@ -51,8 +53,9 @@ GLuint Link(const char* vs, const char* fs, const std::string& what) {
 
 }  // namespace
 
-GlProgram::GlProgram(const char* vertexSource, const char* fragmentSource, const std::string& name)
-    : id_(Link(vertexSource, fragmentSource, name)) {}
+GlProgram::GlProgram(const char* vertexSource, const char* fragmentSource, const std::string& defines,
+                     const std::string& name)
+    : id_(Link(vertexSource, fragmentSource, defines, name)) {}
 
 GlProgram::~GlProgram() {
     if (id_) glDeleteProgram(id_);

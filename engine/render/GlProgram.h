@@ -3,12 +3,15 @@
 
 namespace lapline {
 
-// A linked GLSL program (needs a current context). Build failures are logged with the
-// compiler's or linker's message and give an invalid program.
+// A linked GLSL 3.30 program (needs a current context). The sources come without a #version
+// line: it is added, followed by `defines` (lines such as "#define TEXTURED\n") that select a
+// variant. Build failures are logged with the compiler's or linker's message and give an
+// invalid program.
 class GlProgram {
 public:
     GlProgram() = default;
-    GlProgram(const char* vertexSource, const char* fragmentSource, const std::string& name);
+    GlProgram(const char* vertexSource, const char* fragmentSource, const std::string& defines,
+              const std::string& name);
     ~GlProgram();
     GlProgram(GlProgram&& other) noexcept;
     GlProgram& operator=(GlProgram&& other) noexcept;

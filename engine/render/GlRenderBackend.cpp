@@ -43,19 +43,26 @@ std::unique_ptr<GlRenderBackend> GlRenderBackend::Create(Window& window) {
 }
 
 bool GlRenderBackend::Init() {
-    program_ = GlProgram(GlShaders::kMeshVertex, GlShaders::kMeshFragment, "mesh");
-    skyProgram_ = GlProgram(GlShaders::kSkyVertex, GlShaders::kSkyFragment, "sky");
-    if (!program_.valid() || !skyProgram_.valid()) return false;
-    u_.model = program_.Uniform("uModel");
-    u_.viewProj = program_.Uniform("uViewProj");
-    u_.normalMatrix = program_.Uniform("uNormalMatrix");
-    u_.texST = program_.Uniform("uTexST");
-    u_.color = program_.Uniform("uColor");
-    u_.flags = program_.Uniform("uFlags");
-    u_.tex = program_.Uniform("uTex");
-    u_.lightDir = program_.Uniform("uLightDir");
-    u_.lightColor = program_.Uniform("uLightColor");
-    u_.ambient = program_.Uniform("uAmbient");
+    for (int i = 0; i < 4; ++i) {
+        const bool textured = (i & 2) != 0, twoSided = (i & 1) != 0;
+        std::string defines = std::string(textured ? "#define TEXTURED\n" : "") + (twoSided ? "#define TWO_SIDED\n" : "");
+        Variant& v = variants_[i];
+        v.program = GlProgram(GlShaders::kMeshVertex, GlShaders::kMeshFragment, defines,
+                              std::string("mesh") + (textured ? " textured" : "") + (twoSided ? " two-sided" : ""));
+        if (!v.program.valid()) return false;
+        v.model = v.program.Uniform("uModel");
+        v.viewProj = v.program.Uniform("uViewProj");
+        v.normalMatrix = v.program.Uniform("uNormalMatrix");
+        v.texST = v.program.Uniform("uTexST");
+        v.color = v.program.Uniform("uColor");
+        v.flags = v.program.Uniform("uFlags");
+        v.tex = v.program.Uniform("uTex");
+        v.lightDir = v.program.Uniform("uLightDir");
+        v.lightColor = v.program.Uniform("uLightColor");
+        v.ambient = v.program.Uniform("uAmbient");
+    }
+    skyProgram_ = GlProgram(GlShaders::kSkyVertex, GlShaders::kSkyFragment, "", "sky");
+    if (!skyProgram_.valid()) return false;
     skyTop_ = skyProgram_.Uniform("uTop");
     skyBottom_ = skyProgram_.Uniform("uBottom");
     skyFullAt_ = skyProgram_.Uniform("uFullAt");
@@ -203,7 +210,9 @@ void GlRenderBackend::DrawItem(const RenderFrame::Item& item) {
     int flags = 0;
     if (m.lit) flags |= kLit;
     if (m.vertexColors) flags |= kVertexColors;
-    if (m.texture && Upload(*m.texture)) flags |= kTextured;
+    const bool textured = m.texture && Upload(*m.texture);
+    UseVariant((textured ? 2 : 0) + (m.doubleSided ? 1 : 0));
+    const Variant& v = variants_[currentVariant_];
 
     if (m.doubleSided) glDisable(GL_CULL_FACE);
     else glEnable(GL_CULL_FACE);
@@ -215,15 +224,30 @@ void GlRenderBackend::DrawItem(const RenderFrame::Item& item) {
         frontFaceFlipped_ = flipped;
     }
     const glm::mat3 normalMatrix = glm::transpose(glm::inverse(linear));
-    glUniformMatrix4fv(u_.model, 1, GL_FALSE, &item.model[0][0]);
-    glUniformMatrix3fv(u_.normalMatrix, 1, GL_FALSE, &normalMatrix[0][0]);
-    glUniform4f(u_.texST, m.textureScale.x, m.textureScale.y, m.textureOffset.x, m.textureOffset.y);
-    glUniform4f(u_.color, m.color.r, m.color.g, m.color.b, m.color.a);
-    glUniform1i(u_.flags, flags);
+    glUniformMatrix4fv(v.model, 1, GL_FALSE, &item.model[0][0]);
+    glUniformMatrix3fv(v.normalMatrix, 1, GL_FALSE, &normalMatrix[0][0]);
+    glUniform4f(v.texST, m.textureScale.x, m.textureScale.y, m.textureOffset.x, m.textureOffset.y);
+    glUniform4f(v.color, m.color.r, m.color.g, m.color.b, m.color.a);
+    glUniform1i(v.flags, flags);
     glBindVertexArray(g->vao);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(static_cast<std::uintptr_t>(g->firstIndex[static_cast<std::size_t>(item.submesh)]) *
                                            sizeof(std::uint32_t)));
+}
+
+void GlRenderBackend::UseVariant(int index) {
+    Variant& v = variants_[index];
+    if (currentVariant_ != index) {
+        v.program.Use();
+        currentVariant_ = index;
+    }
+    if (v.frameSet == frameCount_) return;
+    glUniformMatrix4fv(v.viewProj, 1, GL_FALSE, &viewProj_[0][0]);
+    glUniform3fv(v.lightDir, 1, &toLight_[0]);
+    glUniform3fv(v.lightColor, 1, &lightColor_[0]);
+    glUniform3fv(v.ambient, 1, &ambient_[0]);
+    glUniform1i(v.tex, 0);
+    v.frameSet = frameCount_;
 }
 
 void GlRenderBackend::DrawSky(const RenderFrame& frame) {
@@ -311,25 +335,18 @@ void GlRenderBackend::Render(const RenderFrame& frame) {
                depthKeys_[static_cast<std::size_t>(b - frame.items.data())];
     });
 
-    const glm::mat4 viewProj = frame.projection * frame.view;
-    const float intensity = std::max(0.f, frame.lightIntensity);
-    const glm::vec3 lightColor = frame.lightColor * intensity;
-    glm::vec3 toLight = -frame.lightDirection;
-    float len = glm::length(toLight);
-    toLight = len > 1e-6f ? toLight / len : glm::vec3(0.f, 1.f, 0.f);
-
-    program_.Use();
-    glUniformMatrix4fv(u_.viewProj, 1, GL_FALSE, &viewProj[0][0]);
-    glUniform3fv(u_.lightDir, 1, &toLight[0]);
-    glUniform3fv(u_.lightColor, 1, &lightColor[0]);
-    glUniform3fv(u_.ambient, 1, &frame.ambient[0]);
-    glUniform1i(u_.tex, 0);
+    viewProj_ = frame.projection * frame.view;
+    lightColor_ = frame.lightColor * std::max(0.f, frame.lightIntensity);
+    const float len = glm::length(frame.lightDirection);
+    toLight_ = len > 1e-6f ? -frame.lightDirection / len : glm::vec3(0.f, 1.f, 0.f);
+    ambient_ = frame.ambient;
+    currentVariant_ = -1;
     glActiveTexture(GL_TEXTURE0);
     for (const RenderFrame::Item* item : opaque_) DrawItem(*item);
 
     if (frame.background == RenderFrame::Background::SkyGradient) {
         DrawSky(frame);
-        program_.Use();
+        currentVariant_ = -1;
     }
 
     if (!transparent_.empty()) {

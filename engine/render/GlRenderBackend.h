@@ -4,6 +4,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+
 #include "engine/render/GlProgram.h"
 #include "engine/render/RenderBackend.h"
 
@@ -45,9 +48,12 @@ private:
         std::uint64_t version = 0;
         std::weak_ptr<const void> alive;
     };
-    struct Uniforms {
+    // One build of the mesh shader: textured or not, two-sided or not.
+    struct Variant {
+        GlProgram program;
         int model = -1, viewProj = -1, normalMatrix = -1, texST = -1, color = -1, flags = -1,
             tex = -1, lightDir = -1, lightColor = -1, ambient = -1;
+        std::uint64_t frameSet = 0;  // the Render call whose camera and light it holds
     };
 
     explicit GlRenderBackend(Window& window);
@@ -56,12 +62,17 @@ private:
     unsigned Upload(const Texture& texture);
     void ReleaseDead();
     void DrawItem(const RenderFrame::Item& item);
+    void UseVariant(int index);
     void DrawSky(const RenderFrame& frame);
 
     Window& window_;
-    GlProgram program_, skyProgram_;
+    Variant variants_[4];
+    int currentVariant_ = -1;
+    GlProgram skyProgram_;
     unsigned skyVao_ = 0, skyVbo_ = 0;
-    Uniforms u_;
+    // The camera and light of the frame being drawn, given to each variant when first used.
+    glm::mat4 viewProj_{1.f};
+    glm::vec3 toLight_{0.f, 1.f, 0.f}, lightColor_{1.f}, ambient_{1.f};
     int skyTop_ = -1, skyBottom_ = -1, skyFullAt_ = -1;
     std::unordered_map<std::uint64_t, GpuMesh> meshes_;
     std::unordered_map<std::uint64_t, GpuTexture> textures_;

@@ -2,7 +2,7 @@
 
 namespace lapline {
 
-// The GLSL 3.30 sources of the OpenGL back end's two programs.
+// The GLSL 3.30 sources (without their #version line) of the OpenGL back end's programs.
 struct GlShaders {
     static const char* const kMeshVertex;
     static const char* const kMeshFragment;

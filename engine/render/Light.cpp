@@ -18,7 +18,7 @@ Light::~Light() { Light::OnDisable(); }
 
 void Light::Fields(FieldVisitor& v) {
     Super::Fields(v);
-    v("type", type);
+    v("lightType", type);  // "type" names the component in prefab files
     v("color", color);
     v("intensity", intensity);
     v("ambientColor", ambientColor);
