@@ -48,7 +48,14 @@ public:
     bool Empty() const { return Count() == 0; }
 
     void Invoke(Args... args) {
-        ++depth_;
+        // The depth is restored even when a listener throws, so removals still get compacted.
+        struct Depth {
+            Event& e;
+            explicit Depth(Event& ev) : e(ev) { ++e.depth_; }
+            ~Depth() {
+                if (--e.depth_ == 0) e.Compact();
+            }
+        } depth(*this);
         const std::size_t n = entries_.size();
         for (std::size_t i = 0; i < n; ++i) {
             if (!entries_[i].alive) continue;
@@ -56,7 +63,6 @@ public:
             Handler h = entries_[i].handler;
             h(args...);
         }
-        if (--depth_ == 0) Compact();
     }
     void operator()(Args... args) { Invoke(args...); }
 

@@ -54,33 +54,60 @@ void Scene::DisableComponent(Component* c) {
     c->OnDisable();
 }
 
-void Scene::OnHierarchyActivated(GameObject* go) {
-    std::vector<Component*> comps;
-    comps.reserve(go->components_.size());
-    for (auto& c : go->components_) comps.push_back(c.get());
-    for (Component* c : comps) {
-        if (!go->activeInHierarchy_ || go->destroying_) return;
-        ActivateComponent(c);
+// Snapshot lists for the hierarchy walks, reused across calls (one per nesting depth) so that
+// switching objects on and off allocates nothing once warm.
+class Scene::ScratchList {
+public:
+    explicit ScratchList(Scene& s) : scene_(s) {
+        if (scene_.scratchDepth_ == scene_.scratch_.size())
+            scene_.scratch_.push_back(std::make_unique<std::vector<Object*>>());
+        list_ = scene_.scratch_[scene_.scratchDepth_++].get();
+        list_->clear();
     }
-    std::vector<GameObject*> kids;
-    kids.reserve(go->children_.size());
-    for (auto& ch : go->children_) kids.push_back(ch.get());
-    for (GameObject* k : kids) {
+    ~ScratchList() {
+        list_->clear();
+        --scene_.scratchDepth_;
+    }
+    std::vector<Object*>& operator*() { return *list_; }
+
+private:
+    Scene& scene_;
+    std::vector<Object*>* list_;
+};
+
+void Scene::OnHierarchyActivated(GameObject* go) {
+    {
+        ScratchList comps(*this);
+        for (auto& c : go->components_) (*comps).push_back(c.get());
+        for (Object* o : *comps) {
+            if (!go->activeInHierarchy_ || go->destroying_) return;
+            ActivateComponent(static_cast<Component*>(o));
+        }
+    }
+    ScratchList kids(*this);
+    for (auto& ch : go->children_) (*kids).push_back(ch.get());
+    for (Object* o : *kids) {
         if (!go->activeInHierarchy_ || go->destroying_) return;
+        auto* k = static_cast<GameObject*>(o);
         if (k->parent_ == go) k->RefreshActive();
     }
 }
 
 void Scene::OnHierarchyDeactivated(GameObject* go) {
-    std::vector<Component*> comps;
-    for (auto& c : go->components_) comps.push_back(c.get());
-    for (Component* c : comps) {
-        if (auto* b = dynamic_cast<Behaviour*>(c)) StopCoroutinesOf(b);
-        DisableComponent(c);
+    {
+        ScratchList comps(*this);
+        for (auto& c : go->components_) (*comps).push_back(c.get());
+        for (Object* o : *comps) {
+            auto* c = static_cast<Component*>(o);
+            if (!tasks_.empty())
+                if (auto* b = dynamic_cast<Behaviour*>(c)) StopCoroutinesOf(b);
+            DisableComponent(c);
+        }
     }
-    std::vector<GameObject*> kids;
-    for (auto& ch : go->children_) kids.push_back(ch.get());
-    for (GameObject* k : kids) {
+    ScratchList kids(*this);
+    for (auto& ch : go->children_) (*kids).push_back(ch.get());
+    for (Object* o : *kids) {
+        auto* k = static_cast<GameObject*>(o);
         if (k->parent_ == go) k->RefreshActive();
     }
 }

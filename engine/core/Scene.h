@@ -113,6 +113,9 @@ private:
     std::vector<std::unique_ptr<Component>> graveComponents_;
     std::vector<std::unique_ptr<CoroutineTask>> tasks_;
     std::uint64_t nextTaskId_ = 1;
+    class ScratchList;
+    std::vector<std::unique_ptr<std::vector<Object*>>> scratch_;
+    std::size_t scratchDepth_ = 0;
     int walking_ = 0;
     bool needsSweep_ = false;
 };
