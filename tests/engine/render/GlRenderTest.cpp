@@ -163,6 +163,22 @@ TEST_F(GlRender, LitSurfaceFollowsTheLightDirection) {
     ExpectColor(Draw(), {kW / 2, kH / 2}, {116, 116, 116, 255});  // 0.5 × (0.2 + 0.707)
 }
 
+TEST_F(GlRender, TwoSidedSurfaceLightsItsBackAsAFaceOfItsOwn) {
+    // Looking up from below at an upward plane: only a two-sided material shows it.
+    LookFrom({0.f, -30.f, 0.f}, glm::angleAxis(glm::radians(-90.f), glm::vec3(1, 0, 0)));
+    auto plane = ProceduralMeshes::Plane(40.f, 40.f, 1);
+    Material m;
+    m.color = {0.5f, 0.5f, 0.5f, 1.f};
+    Add(*plane, m, glm::mat4(1.f));
+    frame_.ambient = glm::vec3(0.2f);
+    frame_.lightDirection = {0.f, 1.f, 0.f};  // shining up onto its underside
+    ExpectColor(Draw(), {kW / 2, kH / 2}, {0, 0, 255, 255});  // culled
+    m.doubleSided = true;
+    ExpectColor(Draw(), {kW / 2, kH / 2}, {153, 153, 153, 255});
+    frame_.lightDirection = {0.f, -1.f, 0.f};  // lighting the top: the underside gets ambient only
+    ExpectColor(Draw(), {kW / 2, kH / 2}, {26, 26, 26, 255});
+}
+
 TEST_F(GlRender, MirroredMeshIsStillSeenFromItsFront) {
     // A plane mirrored in x has its triangles wound the other way on screen; it must not be culled.
     LookFrom({0.f, 30.f, 0.f}, glm::angleAxis(glm::radians(90.f), glm::vec3(1, 0, 0)));
