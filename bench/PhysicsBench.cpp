@@ -1,5 +1,7 @@
 // One physics step of a race: six cars (box bodies of 8 x 4 x 16, velocity written every step,
 // rotations locked) driving round a 20,000-triangle road mesh, plus each car's downward piste ray.
+// BM_RaceStep drives the physics server directly; BM_RaceStepScene does the same through scene
+// components (Rigidbody, BoxCollider, MeshCollider, Physics::Raycast) and the physics system.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -7,7 +9,17 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RaycastHit.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Mesh.h"
 
 namespace lapline {
 namespace {
@@ -104,6 +116,75 @@ void BM_RaceStep(benchmark::State& state) {
     state.counters["onPisteRate"] = benchmark::Counter(static_cast<double>(onPiste) / (6.0 * state.iterations()));
 }
 BENCHMARK(BM_RaceStep)->Unit(benchmark::kMicrosecond);
+
+// A driver as game code writes one: every physics step, a ray for the piste, then a velocity.
+class RingDriver : public Behaviour {
+    LAPLINE_COMPONENT(RingDriver, Behaviour)
+public:
+    float lane = kRadius;
+    int pisteTriangles = 0;
+    int onPiste = 0;
+    void FixedUpdate() override {
+        auto* rb = GetComponent<Rigidbody>();
+        const glm::vec3 p = rb->position();
+        RaycastHit hit;
+        if (Physics::Raycast(p + glm::vec3(0, 2, 0), {0, -1, 0}, hit, 5.0f, 1 << kPisteLayer) &&
+            hit.triangleIndex < pisteTriangles) {
+            ++onPiste;
+        }
+        const glm::vec3 radial = glm::normalize(glm::vec3(p.x, 0.0f, p.z));
+        const glm::vec3 tangent(-radial.z, 0.0f, radial.x);
+        const float drift = lane - glm::length(glm::vec2(p.x, p.z));
+        const glm::vec3 v = rb->velocity();
+        rb->SetVelocity(tangent * 30.0f + radial * (2.0f * drift) + glm::vec3(0, v.y, 0));
+    }
+};
+
+void BM_RaceStepScene(benchmark::State& state) {
+    const Road road = BuildRoad();
+    Time::Reset();
+    Scene scene("bench");
+    Scene::SetCurrent(&scene);
+    PhysicsSystem physics;
+    auto mesh = std::make_shared<Mesh>("ring");
+    mesh->SetVertices(road.vertices);
+    mesh->SetTriangles(std::span<const std::uint32_t>(road.indices.data(), 3 * road.pisteTriangles), 0);
+    mesh->SetTriangles(std::span<const std::uint32_t>(road.indices.data() + 3 * road.pisteTriangles,
+                                                      road.indices.size() - 3 * road.pisteTriangles), 1);
+    GameObject* ground = GameObject::Create("Road", &scene);
+    ground->SetLayer(kPisteLayer);
+    ground->AddComponent<MeshCollider>()->sharedMesh = mesh;
+    std::vector<RingDriver*> drivers;
+    for (int i = 0; i < 6; ++i) {
+        const float a = 0.3f * i;
+        const float lane = kRadius + (i % 3 - 1) * 5.0f;
+        GameObject* car = GameObject::Create("Car", &scene);
+        car->SetLayer(kCarLayer);
+        car->transform()->SetPosition(glm::vec3(std::cos(a), 0.0f, std::sin(a)) * lane + glm::vec3(0, 2, 0));
+        car->AddComponent<Rigidbody>()->constraints = RigidbodyConstraints::FreezeRotation;
+        GameObject* body = GameObject::Create("Body", car->transform());
+        body->SetLayer(kCarLayer);
+        body->AddComponent<BoxCollider>()->size = glm::vec3(8, 4, 16);
+        auto* driver = car->AddComponent<RingDriver>();
+        driver->lane = lane;
+        driver->pisteTriangles = road.pisteTriangles;
+        drivers.push_back(driver);
+    }
+    scene.RunPendingStarts();
+    auto step = [&] {
+        scene.RunFixedUpdate();
+        physics.FixedStep(0.02f);
+    };
+    for (int i = 0; i < 50; ++i) step();
+    for (RingDriver* d : drivers) d->onPiste = 0;
+    for (auto _ : state) step();
+    int onPiste = 0;
+    for (RingDriver* d : drivers) onPiste += d->onPiste;
+    state.counters["onPisteRate"] = benchmark::Counter(static_cast<double>(onPiste) / (6.0 * state.iterations()));
+    scene.Clear();
+    Scene::SetCurrent(nullptr);
+}
+BENCHMARK(BM_RaceStepScene)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace lapline

@@ -1,0 +1,556 @@
+#include "engine/physics/PhysicsSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/constants.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/RaycastHit.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Mesh.h"
+
+namespace lapline {
+
+namespace {
+
+PhysicsSystem*& CurrentSystem() {
+    static PhysicsSystem* current = nullptr;
+    return current;
+}
+
+// The enabled physics components; the generation changes with every registration.
+struct Registry {
+    std::vector<Collider*> colliders;
+    std::vector<Rigidbody*> rigidbodies;
+    std::uint64_t generation = 1;
+};
+Registry& Reg() {
+    static Registry r;
+    return r;
+}
+
+std::uint64_t PackHandle(const Object& o) {
+    return (static_cast<std::uint64_t>(o.HandleGeneration()) << 32) | o.HandleIndex();
+}
+
+// Shapes recomputed from moving transforms differ by rounding; only real changes count.
+bool Near(float a, float b) { return std::abs(a - b) <= 1e-5f * (1.0f + std::abs(a) + std::abs(b)); }
+bool Near(const glm::vec3& a, const glm::vec3& b) { return Near(a.x, b.x) && Near(a.y, b.y) && Near(a.z, b.z); }
+bool Near(const glm::quat& a, const glm::quat& b) { return std::abs(glm::dot(a, b)) >= 1.0f - 1e-6f; }
+bool SameShape(const PhysicsShapeDef& a, const PhysicsShapeDef& b) {
+    return a.type == b.type && a.layer == b.layer && a.userData == b.userData && a.mesh == b.mesh &&
+           Near(a.center, b.center) && Near(a.rotation, b.rotation) && Near(a.halfExtents, b.halfExtents) &&
+           Near(a.radius, b.radius) && Near(a.height, b.height) && Near(a.meshScale, b.meshScale);
+}
+
+float MaxAbs(float a, float b) { return std::max(std::abs(a), std::abs(b)); }
+
+}  // namespace
+
+PhysicsSystem::PhysicsSystem(Engine& engine) : engine_(&engine) {
+    Construct();
+    engine_->AddSystem(this);
+}
+
+PhysicsSystem::PhysicsSystem() { Construct(); }
+
+void PhysicsSystem::Construct() {
+    previous_ = CurrentSystem();
+    CurrentSystem() = this;
+    ApplySettings();
+}
+
+PhysicsSystem::~PhysicsSystem() {
+    if (engine_) engine_->RemoveSystem(this);
+    // Components outlive a system in tools and tests: leave none pointing here.
+    for (Record& r : records_) {
+        if (Rigidbody* rb = r.rigidbody.get(); rb && rb->system_ == this) rb->system_ = nullptr;
+        for (auto& ref : r.colliders) {
+            if (Collider* c = ref.get(); c && c->system_ == this) c->system_ = nullptr;
+        }
+    }
+    if (CurrentSystem() == this) CurrentSystem() = previous_;
+}
+
+PhysicsSystem* PhysicsSystem::Current() { return CurrentSystem(); }
+
+void PhysicsSystem::ApplySettings() {
+    world_.SetGravity(Physics::gravity());
+    world_.SetLayerMatrix(Physics::layerCollisionMatrix());
+    world_.SetQueriesHitBackfaces(Physics::queriesHitBackfaces());
+}
+
+// ---- registry ----
+
+void PhysicsSystem::Register(Collider* collider) {
+    Reg().colliders.push_back(collider);
+    ++Reg().generation;
+}
+
+void PhysicsSystem::Unregister(Collider* collider) {
+    std::erase(Reg().colliders, collider);
+    ++Reg().generation;
+}
+
+void PhysicsSystem::Register(Rigidbody* rigidbody) {
+    Reg().rigidbodies.push_back(rigidbody);
+    ++Reg().generation;
+}
+
+void PhysicsSystem::Unregister(Rigidbody* rigidbody) {
+    std::erase(Reg().rigidbodies, rigidbody);
+    ++Reg().generation;
+}
+
+// ---- the step ----
+
+void PhysicsSystem::FixedStep(float dt) {
+    SyncTransforms();
+    world_.Step(dt);
+    WriteBack();
+    world_.DispatchEvents([this](const PhysicsEvent& e) { Dispatch(e); });
+}
+
+void PhysicsSystem::SyncTransforms() {
+    Refresh();
+    SyncPoses();
+}
+
+void PhysicsSystem::Refresh() {
+    if (seenGeneration_ != Reg().generation || bindingsStale_) Reassociate();
+    for (std::size_t i = 0; i < records_.size(); ++i) {
+        if (records_[i].used) UpdateRecord(static_cast<int>(i));
+    }
+    // A trigger carried by a rigid body never reports that body's own shapes.
+    for (Record& r : records_) {
+        if (!r.used || r.ignoreSet || !r.body.IsSet()) continue;
+        Rigidbody* carrier = r.carrier.get();
+        if (!carrier) continue;
+        if (carrier->system_ != this || carrier->record_ < 0) continue;
+        const PhysicsBodyId carried = records_[static_cast<std::size_t>(carrier->record_)].body;
+        if (!carried.IsSet()) continue;
+        world_.SetIgnoreCollision(r.body, carried, true);
+        r.ignoreSet = true;
+    }
+}
+
+// Decides which body each enabled collider belongs to, making and dropping bodies to match.
+void PhysicsSystem::Reassociate() {
+    seenGeneration_ = Reg().generation;
+    bindingsStale_ = false;
+    for (Record& r : records_) {
+        r.keep = false;
+        r.next.clear();
+    }
+    auto owns = [this](const auto* component, auto&& check) {
+        return component->system_ == this && component->record_ >= 0 &&
+               component->record_ < static_cast<int>(records_.size()) &&
+               records_[static_cast<std::size_t>(component->record_)].used &&
+               check(records_[static_cast<std::size_t>(component->record_)]);
+    };
+    for (Rigidbody* rb : Reg().rigidbodies) {
+        int index = rb->record_;
+        if (!owns(rb, [rb](const Record& r) { return r.rigidbody.get() == rb; })) {
+            index = NewRecord();
+            Record& r = records_[static_cast<std::size_t>(index)];
+            r.rigidbody = Ref<Rigidbody>(rb);
+            r.follow = Ref<Transform>(rb->transform());
+            rb->system_ = this;
+            rb->record_ = index;
+        }
+        records_[static_cast<std::size_t>(index)].keep = true;
+    }
+    for (Collider* c : Reg().colliders) {
+        Rigidbody* rb = c->GetComponentInParent<Rigidbody>();
+        if (rb && !(rb->system_ == this && rb->registered_)) rb = nullptr;
+        c->boundTrigger_ = c->isTrigger;
+        c->boundParent_ = c->gameObject()->parent();
+        if (!c->isTrigger && rb) {
+            records_[static_cast<std::size_t>(rb->record_)].next.push_back(c);
+            continue;
+        }
+        int index = c->record_;
+        const bool reusable = owns(c, [c, rb](const Record& r) {
+            return r.single.get() == c && r.trigger == c->isTrigger && r.carrier.get() == rb;
+        });
+        if (!reusable) {
+            index = NewRecord();
+            Record& r = records_[static_cast<std::size_t>(index)];
+            r.single = Ref<Collider>(c);
+            r.trigger = c->isTrigger;
+            r.carrier = Ref<Rigidbody>(c->isTrigger ? rb : nullptr);
+            r.follow = Ref<Transform>(c->transform());
+        }
+        Record& r = records_[static_cast<std::size_t>(index)];
+        r.keep = true;
+        r.next.push_back(c);
+    }
+    for (std::size_t i = 0; i < records_.size(); ++i) {
+        Record& r = records_[i];
+        if (!r.used) continue;
+        if (!r.keep) {
+            DropRecord(static_cast<int>(i));
+            continue;
+        }
+        bool same = r.next.size() == r.colliders.size();
+        for (std::size_t k = 0; same && k < r.next.size(); ++k) same = r.colliders[k].get() == r.next[k];
+        if (!same) {
+            for (auto& ref : r.colliders) {
+                Collider* c = ref.get();
+                if (c && c->system_ == this && c->record_ == static_cast<int>(i)) {
+                    c->record_ = -1;
+                    c->shapeIndex_ = -1;
+                }
+            }
+            r.colliders.assign(r.next.begin(), r.next.end());
+            r.shapesDirty = true;
+        }
+        for (auto& ref : r.colliders) {
+            Collider* c = ref.get();
+            c->system_ = this;
+            c->record_ = static_cast<int>(i);
+        }
+    }
+}
+
+int PhysicsSystem::NewRecord() {
+    int index;
+    if (!freeRecords_.empty()) {
+        index = freeRecords_.back();
+        freeRecords_.pop_back();
+    } else {
+        index = static_cast<int>(records_.size());
+        records_.emplace_back();
+    }
+    Record& r = records_[static_cast<std::size_t>(index)];
+    r = Record{};
+    r.used = true;
+    r.keep = true;
+    return index;
+}
+
+void PhysicsSystem::DropRecord(int index) {
+    Record& r = records_[static_cast<std::size_t>(index)];
+    if (r.body.IsSet() && world_.IsValid(r.body)) world_.DestroyBody(r.body);
+    if (Rigidbody* rb = r.rigidbody.get(); rb && rb->system_ == this && rb->record_ == index) rb->record_ = -1;
+    for (auto& ref : r.colliders) {
+        if (Collider* c = ref.get(); c && c->system_ == this && c->record_ == index) c->record_ = -1;
+    }
+    r = Record{};
+    freeRecords_.push_back(index);
+}
+
+// Brings one body up to date: shapes (made on first use), rigid-body fields.
+void PhysicsSystem::UpdateRecord(int index) {
+    Record& r = records_[static_cast<std::size_t>(index)];
+    Transform* follow = r.follow.get();
+    if (!follow) {
+        bindingsStale_ = true;
+        return;
+    }
+    bool changed = r.shapesDirty || !r.body.IsSet();
+    for (auto& ref : r.colliders) {
+        Collider* c = ref.get();
+        if (!c) {
+            bindingsStale_ = true;
+            changed = true;
+            continue;
+        }
+        if (c->isTrigger != c->boundTrigger_ || c->gameObject()->parent() != c->boundParent_) bindingsStale_ = true;
+        if (changed) continue;
+        Collider::Shape s;
+        const bool has = c->Describe(s);
+        if (has != c->hasShape_ || c->layer() != c->describedLayer_ || c->transform()->version() != c->shapeVersion_ ||
+            !(s == c->described_)) {
+            changed = true;
+        }
+    }
+    if (changed) {
+        scratchShapes_.clear();
+        for (auto& ref : r.colliders) {
+            Collider* c = ref.get();
+            if (!c) continue;
+            Collider::Shape s;
+            c->hasShape_ = c->Describe(s);
+            c->described_ = s;
+            c->describedLayer_ = c->layer();
+            c->shapeVersion_ = c->transform()->version();
+            c->shapeIndex_ = -1;
+            PhysicsShapeDef def;
+            if (c->hasShape_ && ComputeShape(r, *c, def)) {
+                c->shapeIndex_ = static_cast<int>(scratchShapes_.size());
+                scratchShapes_.push_back(def);
+            }
+        }
+        r.shapesDirty = false;
+        bool same = r.body.IsSet() && scratchShapes_.size() == r.shapes.size();
+        for (std::size_t k = 0; same && k < scratchShapes_.size(); ++k) same = SameShape(scratchShapes_[k], r.shapes[k]);
+        if (!same) {
+            r.shapes = scratchShapes_;
+            if (r.body.IsSet()) {
+                world_.SetShapes(r.body, r.shapes);
+            } else {
+                PhysicsBodyDef def;
+                def.position = follow->position();
+                def.rotation = follow->rotation();
+                def.isTrigger = r.trigger;
+                def.type = r.trigger && r.carrier.IsSet() ? PhysicsBodyType::Kinematic : PhysicsBodyType::Static;
+                if (Rigidbody* rb = r.rigidbody.get()) {
+                    def.type = rb->isKinematic ? PhysicsBodyType::Kinematic : PhysicsBodyType::Dynamic;
+                    def.mass = rb->mass;
+                    def.drag = rb->drag;
+                    def.angularDrag = rb->angularDrag;
+                    def.useGravity = rb->useGravity;
+                    const int k = rb->constraints;
+                    def.freezePosition = {k & RigidbodyConstraints::FreezePositionX, k & RigidbodyConstraints::FreezePositionY,
+                                          k & RigidbodyConstraints::FreezePositionZ};
+                    def.freezeRotation = {k & RigidbodyConstraints::FreezeRotationX, k & RigidbodyConstraints::FreezeRotationY,
+                                          k & RigidbodyConstraints::FreezeRotationZ};
+                    def.linearVelocity = rb->pendingVelocity_;
+                    def.angularVelocity = rb->pendingAngularVelocity_;
+                    rb->pendingVelocity_ = glm::vec3(0.0f);
+                    rb->pendingAngularVelocity_ = glm::vec3(0.0f);
+                    r.mass = rb->mass;
+                    r.drag = rb->drag;
+                    r.angularDrag = rb->angularDrag;
+                    r.useGravity = rb->useGravity;
+                    r.isKinematic = rb->isKinematic;
+                    r.constraints = rb->constraints;
+                }
+                r.body = world_.CreateBody(def, r.shapes);
+                r.syncedVersion = follow->version();
+            }
+        }
+    }
+    if (Rigidbody* rb = r.rigidbody.get(); rb && r.body.IsSet()) UpdateRigidbodyFields(r, *rb);
+}
+
+void PhysicsSystem::UpdateRigidbodyFields(Record& r, const Rigidbody& rb) {
+    if (rb.isKinematic != r.isKinematic) {
+        r.isKinematic = rb.isKinematic;
+        world_.SetBodyType(r.body, rb.isKinematic ? PhysicsBodyType::Kinematic : PhysicsBodyType::Dynamic);
+    }
+    // Each value is handed over once per change, so a bad one is reported once.
+    if (rb.mass != r.mass) world_.SetMass(r.body, r.mass = rb.mass);
+    if (rb.drag != r.drag) world_.SetDrag(r.body, r.drag = rb.drag);
+    if (rb.angularDrag != r.angularDrag) world_.SetAngularDrag(r.body, r.angularDrag = rb.angularDrag);
+    if (rb.useGravity != r.useGravity) world_.SetUseGravity(r.body, r.useGravity = rb.useGravity);
+    if (rb.constraints != r.constraints) {
+        const int k = r.constraints = rb.constraints;
+        world_.SetFreezePosition(r.body, {k & RigidbodyConstraints::FreezePositionX, k & RigidbodyConstraints::FreezePositionY,
+                                          k & RigidbodyConstraints::FreezePositionZ});
+        world_.SetFreezeRotation(r.body, {k & RigidbodyConstraints::FreezeRotationX, k & RigidbodyConstraints::FreezeRotationY,
+                                          k & RigidbodyConstraints::FreezeRotationZ});
+    }
+}
+
+// The collider's shape in its body's frame (the followed transform's position and rotation).
+bool PhysicsSystem::ComputeShape(const Record& r, Collider& c, PhysicsShapeDef& out) {
+    const Transform* frame = r.follow.get();
+    const Transform* t = c.transform();
+    const glm::quat inverse = glm::inverse(frame->rotation());
+    const glm::vec3 scale = t->lossyScale();
+    const Collider::Shape& s = c.described_;
+    out.type = s.type;
+    out.center = inverse * (t->TransformPoint(s.center) - frame->position());
+    out.rotation = inverse * t->rotation();
+    out.layer = c.layer();
+    out.userData = PackHandle(c);
+    switch (s.type) {
+        case PhysicsShapeType::Box:
+            out.halfExtents = 0.5f * glm::abs(s.size * scale);
+            break;
+        case PhysicsShapeType::Sphere:
+            out.radius = std::abs(s.radius) * std::max(MaxAbs(scale.x, scale.y), std::abs(scale.z));
+            break;
+        case PhysicsShapeType::Capsule: {
+            // The world's capsules lie along y: turn that axis onto the collider's direction.
+            const int d = s.direction;
+            if (d == 0) out.rotation = out.rotation * glm::angleAxis(-glm::half_pi<float>(), glm::vec3(0, 0, 1));
+            if (d == 2) out.rotation = out.rotation * glm::angleAxis(glm::half_pi<float>(), glm::vec3(1, 0, 0));
+            const float along = std::abs(scale[d]);
+            const float across = d == 0 ? MaxAbs(scale.y, scale.z) : d == 1 ? MaxAbs(scale.x, scale.z) : MaxAbs(scale.x, scale.y);
+            out.radius = std::abs(s.radius) * across;
+            out.height = std::abs(s.height) * along;
+            break;
+        }
+        case PhysicsShapeType::Mesh:
+            out.mesh = MeshFor(s.mesh);
+            out.meshScale = scale;
+            if (!out.mesh.IsSet()) return false;
+            break;
+    }
+    return true;
+}
+
+PhysicsMeshId PhysicsSystem::MeshFor(const std::shared_ptr<Mesh>& mesh) {
+    std::erase_if(meshes_, [this](auto& entry) {
+        if (!entry.second.alive.expired()) return false;
+        if (world_.IsValid(entry.second.id)) world_.DestroyMesh(entry.second.id);
+        return true;
+    });
+    MeshEntry& entry = meshes_[mesh->id()];
+    if (entry.id.IsSet() && entry.version == mesh->version() && world_.IsValid(entry.id)) return entry.id;
+    // A new or changed mesh: a new collision copy. Bodies still using the old one keep it until
+    // their shapes are rebuilt.
+    if (entry.id.IsSet() && world_.IsValid(entry.id)) world_.DestroyMesh(entry.id);
+    entry.id = world_.CreateMesh(mesh->vertices(), mesh->triangles());
+    entry.version = mesh->version();
+    entry.alive = mesh->lifetimeToken();
+    return entry.id;
+}
+
+void PhysicsSystem::SyncPoses() {
+    for (Record& r : records_) {
+        if (!r.used || !r.body.IsSet()) continue;
+        const Transform* t = r.follow.get();
+        if (!t || t->version() == r.syncedVersion) continue;
+        world_.SetPose(r.body, t->position(), t->rotation());
+        r.syncedVersion = t->version();
+    }
+}
+
+void PhysicsSystem::WriteBack() {
+    for (Record& r : records_) {
+        if (!r.used || !r.body.IsSet() || r.isKinematic) continue;
+        Rigidbody* rb = r.rigidbody.get();
+        Transform* t = r.follow.get();
+        if (!rb || !t || !world_.IsValid(r.body)) continue;
+        t->SetPositionAndRotation(world_.GetPosition(r.body), world_.GetRotation(r.body));
+        r.syncedVersion = t->version();
+        // The compound's shapes moved with their body, not on it.
+        for (auto& ref : r.colliders) {
+            if (Collider* c = ref.get()) c->shapeVersion_ = c->transform()->version();
+        }
+    }
+}
+
+// ---- queries ----
+
+bool PhysicsSystem::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                            std::uint32_t layerMask, RaycastHit* hit) {
+    if (Physics::autoSyncTransforms()) SyncTransforms();
+    else if (seenGeneration_ != Reg().generation || bindingsStale_) Refresh();
+    PhysicsRaycastHit h;
+    if (!world_.Raycast(origin, direction, maxDistance, layerMask, h)) return false;
+    Collider* c = Resolve(h.userData);
+    if (!c) return false;
+    if (hit) {
+        Rigidbody* rb = RigidbodyOf(*c);
+        hit->point = h.point;
+        hit->normal = h.normal;
+        hit->distance = h.distance;
+        hit->triangleIndex = h.triangleIndex;
+        hit->collider = Ref<Collider>(c);
+        hit->rigidbody = Ref<Rigidbody>(rb);
+        hit->transform = Ref<Transform>(rb ? rb->transform() : c->transform());
+    }
+    return true;
+}
+
+bool PhysicsSystem::ShapeBounds(const Collider& c, Bounds& out) {
+    if (c.system_ != this || c.record_ < 0 || c.shapeIndex_ < 0) return false;
+    const Record& r = records_[static_cast<std::size_t>(c.record_)];
+    glm::vec3 lo, hi;
+    if (!r.body.IsSet() || !world_.GetShapeBounds(r.body, c.shapeIndex_, lo, hi)) return false;
+    out.SetMinMax(lo, hi);
+    return true;
+}
+
+PhysicsBodyId PhysicsSystem::BodyOf(const Rigidbody& rb) {
+    auto bound = [&] {
+        return rb.system_ == this && rb.record_ >= 0 && records_[static_cast<std::size_t>(rb.record_)].body.IsSet();
+    };
+    if (!bound()) Refresh();
+    if (!bound()) return {};
+    // Fields set just before (isKinematic = false, then a velocity) must hold for this call.
+    Record& r = records_[static_cast<std::size_t>(rb.record_)];
+    UpdateRigidbodyFields(r, rb);
+    return r.body;
+}
+
+// ---- contacts ----
+
+Collider* PhysicsSystem::Resolve(std::uint64_t userData) {
+    Object* o = Object::FromHandle(static_cast<std::uint32_t>(userData & 0xFFFFFFFFu),
+                                   static_cast<std::uint32_t>(userData >> 32));
+    return dynamic_cast<Collider*>(o);
+}
+
+Rigidbody* PhysicsSystem::RigidbodyOf(const Collider& c) const {
+    if (c.system_ != this || c.record_ < 0) return nullptr;
+    const Record& r = records_[static_cast<std::size_t>(c.record_)];
+    if (Rigidbody* rb = r.rigidbody.get()) return rb;
+    return r.carrier.get();
+}
+
+void PhysicsSystem::Dispatch(const PhysicsEvent& e) {
+    Collider* a = Resolve(e.userDataA);
+    Collider* b = Resolve(e.userDataB);
+    if (!a || !b) return;
+    const Ref<Rigidbody> rbA(RigidbodyOf(*a));
+    const Ref<Rigidbody> rbB(RigidbodyOf(*b));
+    // The first side's callbacks may destroy either side: look both up again for the second.
+    auto secondSide = [&](const Collision* collision) {
+        Collider* a2 = Resolve(e.userDataA);
+        Collider* b2 = Resolve(e.userDataB);
+        if (a2 && b2) Send(*b2, rbB.get(), *a2, e.type, collision);
+    };
+    if (e.type != PhysicsEventType::CollisionEnter) {
+        Send(*a, rbA.get(), *b, e.type, nullptr);
+        secondSide(nullptr);
+        return;
+    }
+    // Each side sees the other: its collider, body, object, velocity relative to the receiver,
+    // and contact normals pointing from the other towards the receiver.
+    auto describe = [&](Collision& out, Collider& self, Collider& other, Rigidbody* otherBody, float sign) {
+        out.collider = Ref<Collider>(&other);
+        out.rigidbody = Ref<Rigidbody>(otherBody);
+        out.gameObject = Ref<GameObject>(otherBody ? otherBody->gameObject() : other.gameObject());
+        out.transform = Ref<Transform>(otherBody ? otherBody->transform() : other.transform());
+        out.relativeVelocity = -sign * e.relativeVelocity;
+        out.contactCount = e.pointCount;
+        for (int i = 0; i < e.pointCount; ++i) {
+            out.contacts[i].point = e.points[i].point;
+            out.contacts[i].normal = sign * e.points[i].normal;
+            out.contacts[i].separation = e.points[i].separation;
+            out.contacts[i].thisCollider = Ref<Collider>(&self);
+            out.contacts[i].otherCollider = Ref<Collider>(&other);
+        }
+    };
+    Collision forA, forB;
+    describe(forA, *a, *b, rbB.get(), 1.0f);
+    describe(forB, *b, *a, rbA.get(), -1.0f);
+    Send(*a, rbA.get(), *b, e.type, &forA);
+    secondSide(&forB);
+}
+
+void PhysicsSystem::Send(Collider& self, Rigidbody* rb, Collider& other, PhysicsEventType type, const Collision* collision) {
+    // A snapshot of handles: a callback may destroy any of these objects, even at once.
+    receivers_.clear();
+    for (auto& c : self.gameObject()->components()) receivers_.emplace_back(c.get());
+    if (rb && rb->gameObject() != self.gameObject()) {
+        for (auto& c : rb->gameObject()->components()) receivers_.emplace_back(c.get());
+    }
+    const Ref<Collider> otherRef(&other);
+    for (std::size_t i = 0; i < receivers_.size(); ++i) {
+        Component* receiver = receivers_[i].get();
+        Collider* o = otherRef.get();
+        if (!o) return;
+        if (!receiver) continue;
+        switch (type) {
+            case PhysicsEventType::TriggerEnter: receiver->OnTriggerEnter(*o); break;
+            case PhysicsEventType::TriggerExit: receiver->OnTriggerExit(*o); break;
+            case PhysicsEventType::CollisionEnter: receiver->OnCollisionEnter(*collision); break;
+        }
+    }
+}
+
+}  // namespace lapline

@@ -1,0 +1,130 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Ref.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace lapline {
+
+class Collider;
+class Component;
+class Mesh;
+class Rigidbody;
+class Transform;
+struct Bounds;
+struct Collision;
+struct RaycastHit;
+
+// The scene's physics: keeps a physics world in step with the Rigidbody and Collider components
+// and runs it on the engine's fixed steps. Each step:
+//   1. the world catches up with the scene: bodies for colliders and rigid bodies that were
+//      enabled, none for those disabled or destroyed, new shapes where a collider's fields,
+//      layer, mesh or placement on its body changed, rigid-body fields, and the pose of every
+//      body whose transform code moved since the last step (kinematic and static ones included);
+//   2. one world step of the fixed time;
+//   3. the poses of dynamic bodies are written to their transforms;
+//   4. the step's trigger enters and exits and collision enters go to every component on each
+//      collider's object and, when different, on the object of its rigid body, with the other
+//      collider. Like mainstream engines, disabled behaviours receive them too. A body destroyed
+//      by a callback is taken out after the walk; later events naming it are skipped.
+// Colliders form a rigid body's compound shape when they are on its object or below it, down
+// to any nested Rigidbody. A trigger is a volume of its own; one below a rigid body moves with
+// it and ignores that body's own shapes. Without a rigid body, colliders are static.
+class PhysicsSystem final : public EngineSystem {
+public:
+    // Adds itself to the engine's systems for its lifetime.
+    explicit PhysicsSystem(Engine& engine);
+    // Not driven by an engine: call FixedStep by hand (tools and tests).
+    PhysicsSystem();
+    ~PhysicsSystem() override;
+    PhysicsSystem(const PhysicsSystem&) = delete;
+    PhysicsSystem& operator=(const PhysicsSystem&) = delete;
+
+    // The most recently created system still alive.
+    static PhysicsSystem* Current();
+
+    PhysicsWorld& world() { return world_; }
+
+    void FixedStep(float dt) override;
+
+    // Step 1 above, on demand (Physics::SyncTransforms).
+    void SyncTransforms();
+    // Closest hit; `hit` may be null. New colliders are always seen; transforms moved since the
+    // last step only with Physics::autoSyncTransforms.
+    bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, std::uint32_t layerMask,
+                 RaycastHit* hit);
+    bool ShapeBounds(const Collider& collider, Bounds& out);
+    // The rigid body's body, made now if it has none yet; unset when it cannot have one.
+    PhysicsBodyId BodyOf(const Rigidbody& rigidbody);
+    // Gravity, layer matrix and query settings from Physics.
+    void ApplySettings();
+
+    // Enabled components, whichever system (if any) runs them.
+    static void Register(Collider* collider);
+    static void Unregister(Collider* collider);
+    static void Register(Rigidbody* rigidbody);
+    static void Unregister(Rigidbody* rigidbody);
+
+private:
+    struct Record {
+        bool used = false;
+        bool keep = false;
+        bool trigger = false;
+        bool ignoreSet = false;
+        PhysicsBodyId body;
+        Ref<Rigidbody> rigidbody;  // a rigid body's compound
+        Ref<Collider> single;      // a static collider or a trigger
+        Ref<Rigidbody> carrier;    // the rigid body a trigger moves with
+        Ref<Transform> follow;     // whose pose the body takes
+        std::vector<Ref<Collider>> colliders;  // shape order
+        std::vector<Collider*> next;           // scratch of Reassociate
+        std::vector<PhysicsShapeDef> shapes;   // as given to the world
+        std::uint32_t syncedVersion = 0;
+        bool shapesDirty = true;
+        // Rigid-body fields as given to the world.
+        float mass = 0.0f, drag = 0.0f, angularDrag = 0.0f;
+        bool useGravity = true, isKinematic = false;
+        int constraints = 0;
+    };
+    struct MeshEntry {
+        PhysicsMeshId id;
+        std::uint64_t version = 0;
+        std::weak_ptr<const void> alive;
+    };
+
+    void Construct();
+    void Refresh();
+    void Reassociate();
+    int NewRecord();
+    void DropRecord(int index);
+    void UpdateRecord(int index);
+    void UpdateRigidbodyFields(Record& r, const Rigidbody& rb);
+    bool ComputeShape(const Record& r, Collider& c, PhysicsShapeDef& out);
+    PhysicsMeshId MeshFor(const std::shared_ptr<Mesh>& mesh);
+    void SyncPoses();
+    void WriteBack();
+    void Dispatch(const PhysicsEvent& e);
+    Rigidbody* RigidbodyOf(const Collider& c) const;
+    void Send(Collider& self, Rigidbody* rb, Collider& other, PhysicsEventType type, const Collision* collision);
+    static Collider* Resolve(std::uint64_t userData);
+
+    Engine* engine_ = nullptr;
+    PhysicsSystem* previous_ = nullptr;
+    PhysicsWorld world_;
+    std::vector<Record> records_;
+    std::vector<int> freeRecords_;
+    std::unordered_map<std::uint64_t, MeshEntry> meshes_;  // by Mesh::id()
+    std::uint64_t seenGeneration_ = 0;
+    bool bindingsStale_ = true;
+    std::vector<Ref<Component>> receivers_;
+    std::vector<PhysicsShapeDef> scratchShapes_;
+};
+
+}  // namespace lapline
