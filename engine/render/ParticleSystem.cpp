@@ -149,12 +149,13 @@ void ParticleSystem::Simulate(float dt) {
         if (playing_ && particles_.empty()) playing_ = false;
         return;
     }
-    const float cycle = std::max(duration, 1e-3f);
+    // A cycle shorter than a twentieth of a second would fire its bursts many times a frame.
+    const float cycle = std::max(duration, 0.05f);
     float remaining = dt;
     while (remaining > 0.f && emitting_) {
         const float step = std::min(remaining, cycle - cycleTime_);
         const float end = cycleTime_ + step;
-        emitDebt_ += rateOverTime * step;
+        emitDebt_ += std::max(0.f, rateOverTime) * step;
         const int n = static_cast<int>(emitDebt_);
         emitDebt_ -= static_cast<float>(n);
         Emit(n);
