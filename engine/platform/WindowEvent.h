@@ -20,7 +20,8 @@ enum class Key {
 };
 
 // One window or input event in the engine's own terms. Positions are in drawable pixels with the
-// origin at the BOTTOM-LEFT of the window.
+// origin at the BOTTOM-LEFT of the window; a mouse position names the centre of the pixel under
+// the pointer (the bottom-left pixel is (0.5, 0.5)).
 struct WindowEvent {
     enum class Type {
         Quit,
