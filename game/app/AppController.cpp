@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/physics/Physics.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "game/app/SavedData.h"
 #include "game/app/SavedDataController.h"
@@ -40,6 +41,8 @@ void AppController::Fields(FieldVisitor& v) {
 
 void AppController::Awake() {
     Time::SetTargetFrameRate(kTargetFrameRate);
+    // The game moves bodies itself and syncs them when it needs to.
+    Physics::SetAutoSyncTransforms(false);
     if (!coreGame) {
         Log::Error("AppController on \"" + name() + "\" has no core controller: no game can be played");
         return;

@@ -5,7 +5,10 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "game/app/AppController.h"
+#include "game/core/CoreController.h"
 #include "game/core/CoreDef.h"
 #include "game/race/CarDriver.h"
 #include "game/race/RaceDrawer.h"
@@ -99,6 +102,25 @@ glm::vec3 Section::GetCheckpointPosition() const {
 
 void Section::DidCrash(SplineRunner* runner) { onRunnerDidCrash.Invoke(runner); }
 
+void Section::TestSection(Section* section) {
+    if (!section) return;
+    Scene* scene = section->scene() && section->scene()->live() ? section->scene() : Scene::Current();
+    AppController* app = scene ? scene->FindObjectOfType<AppController>() : nullptr;
+    if (!app) return;
+    CoreController* core = app->coreGame.get();
+    if (!core) {
+        Log::Error("Section " + section->name() + " cannot be tested: the AppController has no core controller");
+        return;
+    }
+    if (core->dynamicCont && section->transform()->IsChildOf(core->dynamicCont.get())) {
+        Log::Error("Section " + section->name() +
+                   " is the copy made for the current game and is released by the restart: test its template");
+        return;
+    }
+    core->debugForcedLevel = std::vector<Ref<Section>>{Ref<Section>(section)};
+    app->needRestart = true;
+}
+
 void Section::Fields(FieldVisitor& v) {
     Behaviour::Fields(v);
     v("difficulty", difficulty);
@@ -111,6 +133,7 @@ void Section::Fields(FieldVisitor& v) {
     v("curveWidthWhileRacing", curveWidthWhileRacing);
     v("turnsToDo", turnsToDo);
     v("finishLine", finishLine);
+    v.Method("Test", [this] { Test(); });
 }
 
 LAPLINE_REGISTER_COMPONENT(Section)

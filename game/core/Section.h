@@ -62,6 +62,13 @@ public:
     // Called by a car that crashes.
     void DidCrash(SplineRunner* runner);
 
+    // Debug aid: the game restarts, at the next frame, on this section alone.
+    void Test() { TestSection(this); }
+    // When the scene has an AppController: `section` becomes the next level's only middle section
+    // and the application controller restarts the game. A copy the game made for the level being
+    // played is refused (logged): the restart releases it before the level is generated.
+    static void TestSection(Section* section);
+
     void Fields(FieldVisitor& v) override;
 
 private:

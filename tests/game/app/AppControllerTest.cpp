@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
+#include "engine/physics/Physics.h"
 #include "engine/platform/DataDir.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/TempFolder.h"
@@ -121,7 +122,17 @@ protected:
     int saves = 0;
 };
 
-TEST_F(AppControllerTest, CreationAsksFor60FramesASecond) { EXPECT_EQ(Time::targetFrameRate(), 60); }
+TEST_F(AppControllerTest, CreationAsksFor60FramesASecondWithoutAutomaticPhysicsSync) {
+    EXPECT_EQ(Time::targetFrameRate(), 60);
+    Time::SetTargetFrameRate(-1);
+    Physics::SetAutoSyncTransforms(true);
+    GameObject* other = GameObject::Create("OtherApp", &scene);
+    other->SetActive(false);
+    other->AddComponent<AppController>()->coreGame = core;
+    other->SetActive(true);
+    EXPECT_EQ(Time::targetFrameRate(), 60);
+    EXPECT_FALSE(Physics::autoSyncTransforms());
+}
 
 TEST_F(AppControllerTest, NewPlayerWarmsUpLevel0ThenAdvancesOnVictory) {
     Frame();  // before its first frame: Quit()
@@ -321,6 +332,28 @@ TEST_F(AppControllerTest, RevivedThenWonGameReportsOneStartOneLossOneWin) {
     app->Quit();
     app->Go();
     EXPECT_EQ(PublisherCalls().back(), "publisher.GameStarted level_2");
+}
+
+TEST_F(AppControllerTest, TestSectionRestartsTheGameOnThatSectionAlone) {
+    Frame();
+    Section* hairpin = progression->sections[1].get();
+    hairpin->Test();
+    EXPECT_TRUE(app->needRestart);
+    TakeRaised();
+    Frame();
+    EXPECT_EQ(TakeRaised(), (Names{"onGameExited", "core.onWarmup", "core.onGameStarted"}));
+    ASSERT_EQ(core->CurrentLevelPrefabs().size(), 1u);
+    EXPECT_EQ(core->CurrentLevelPrefabs()[0].get(), hairpin);
+    EXPECT_FALSE(core->debugForcedLevel) << "the forced list serves one generation";
+}
+
+TEST_F(AppControllerTest, TestSectionRefusesTheCopyOfTheCurrentGame) {
+    Frame();
+    LogCapture log;
+    Section::TestSection(core->CurrentSection());
+    EXPECT_FALSE(app->needRestart);
+    EXPECT_FALSE(core->debugForcedLevel);
+    EXPECT_EQ(log.Count(LogLevel::Error), 1);
 }
 
 }  // namespace
