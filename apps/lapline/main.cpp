@@ -11,13 +11,18 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/InputSystem.h"
+#include "engine/physics/PhysicsSystem.h"
 #include "engine/platform/ContentDir.h"
 #include "engine/platform/DataDir.h"
 #include "engine/platform/LaunchOptions.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
+#include "engine/render/GlRenderBackend.h"
+#include "engine/render/NullRenderBackend.h"
+#include "engine/render/RenderSystem.h"
 #include "toolkit/base/PlayMode.h"
 
 using namespace lapline;
@@ -30,29 +35,34 @@ bool ShouldStop(const Engine& engine, const LaunchOptions& o, std::int64_t frame
     return engine.quitRequested() || (o.frames && frame >= *o.frames);
 }
 
-int RunHeadless(Engine& engine, const LaunchOptions& o) {
-    for (std::int64_t frame = 0; !ShouldStop(engine, o, frame); ++frame) engine.Frame(kHeadlessDelta);
+// Frame N of the run (1-based) is the one --screenshot asks for.
+void BeforeFrame(RenderSystem& render, const LaunchOptions& o, std::int64_t frame) {
+    if (!o.screenshot.empty() && frame + 1 == o.screenshotFrame) render.RequestScreenshot(o.screenshot);
+}
+
+int RunHeadless(Engine& engine, RenderSystem& render, const LaunchOptions& o) {
+    for (std::int64_t frame = 0; !ShouldStop(engine, o, frame); ++frame) {
+        BeforeFrame(render, o, frame);
+        engine.Frame(kHeadlessDelta);
+    }
     return 0;
 }
 
-int RunWindowed(Engine& engine, InputSystem& input, const LaunchOptions& o) {
-    Window::Options wo;
-    auto window = Window::Create(wo);
-    if (!window) return 1;
-    Screen::SetSize(window->drawableSize().x, window->drawableSize().y);
+int RunWindowed(Engine& engine, Window& window, InputSystem& input, RenderSystem& render, const LaunchOptions& o) {
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     for (std::int64_t frame = 0; !ShouldStop(engine, o, frame); ++frame) {
         WindowEvent ev;
         // The input system turns them into touches, keys, focus, pause and quit at frame start.
-        while (window->PollEvent(ev)) input.Push(ev);
+        while (window.PollEvent(ev)) input.Push(ev);
         auto now = Clock::now();
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;
-        engine.Frame(dt);
-        window->SwapBuffers();
+        BeforeFrame(render, o, frame);
+        engine.Frame(dt);  // the render system presents the picture
         // Without vsync, do not spin faster than the target rate.
-        std::this_thread::sleep_until(now + std::chrono::microseconds(16000));
+        const int fps = Time::targetFrameRate() > 0 ? Time::targetFrameRate() : 60;
+        std::this_thread::sleep_until(now + std::chrono::microseconds(1000000 / fps));
     }
     return 0;
 }
@@ -87,8 +97,33 @@ int main(int argc, char** argv) {
     Scene scene("main");
     Scene::SetCurrent(&scene);
     Engine engine(scene);
-    // Input is the first system of every frame; in headless runs the script is its only source.
+    // A window when playing; headless, an offscreen one only when a screenshot is wanted, and
+    // otherwise a back end that draws nothing and costs nothing.
+    std::unique_ptr<Window> window;
+    if (!options.headless || !options.screenshot.empty()) {
+        Window::Options wo;
+        wo.mode = options.headless ? Window::Mode::Offscreen : Window::Mode::Visible;
+        window = Window::Create(wo);
+        if (!window) {
+            std::fprintf(stderr, "lapline: no window with an OpenGL 3.3 context could be opened\n");
+            return 1;
+        }
+        Screen::SetSize(window->drawableSize().x, window->drawableSize().y);
+    }
+    std::unique_ptr<RenderBackend> backend;
+    if (window) backend = GlRenderBackend::Create(*window);
+    if (window && !backend) {
+        std::fprintf(stderr, "lapline: the OpenGL renderer could not start\n");
+        return 1;
+    }
+    if (!backend) backend = std::make_unique<NullRenderBackend>();
+
+    // Systems run in this order within each phase of the frame: input first, physics on the
+    // fixed steps, rendering last. In headless runs the input script is the only source.
     InputSystem input(engine);
+    PhysicsSystem physics(engine);
+    RenderSystem render(std::move(backend));
+    engine.AddSystem(&render);
     if (!options.inputFile.empty()) {
         InputScript script;
         if (!InputScript::Load(options.inputFile, script, error)) {
@@ -105,7 +140,8 @@ int main(int argc, char** argv) {
     }
     errors.Report();
 
-    int rc = options.headless ? RunHeadless(engine, options) : RunWindowed(engine, input, options);
+    int rc = window && !options.headless ? RunWindowed(engine, *window, input, render, options)
+                                         : RunHeadless(engine, render, options);
     engine.SendApplicationQuit();
     scene.Clear();
     return rc;

@@ -65,6 +65,16 @@ bool LaunchOptions::Parse(const std::vector<std::string>& args, LaunchOptions& o
             if (!value(out.inputFile)) return false;
         } else if (a == "--events") {
             if (!value(out.eventsFile)) return false;
+        } else if (a == "--screenshot") {
+            if (!value(out.screenshot)) return false;
+        } else if (a == "--at-frame") {
+            std::int64_t n = 0;
+            if (!value(v)) return false;
+            if (!ParseNumber(v, n) || n < 1) {
+                error = "--at-frame takes a frame number from 1, not \"" + v + "\"";
+                return false;
+            }
+            out.screenshotFrame = n;
         } else if (a == "--log-level") {
             if (!value(v)) return false;
             if (v != "info" && v != "warning" && v != "error" && v != "none") {
@@ -90,6 +100,9 @@ std::string LaunchOptions::Usage(const std::string& program) {
            "  --input FILE          scripted touches and keys, one JSON object a line\n"
            "  --events FILE         record the game's events there, one JSON object a line\n"
            "  --seed N              seed of the game's first level and of the engine's random source\n"
+           "  --screenshot FILE     write a PNG of frame --at-frame N (default 1) and keep running;\n"
+           "                        works with --headless too (drawn offscreen)\n"
+           "  --at-frame N          the frame --screenshot takes\n"
            "  --log-level LEVEL     info, warning, error or none (standard error)\n"
            "  --dev                 developer's build: debug keys (R restart, Q quit, U next level)\n"
            "  --version             print the version and exit\n"
