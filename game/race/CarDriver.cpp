@@ -1,10 +1,40 @@
 #include "game/race/CarDriver.h"
 
+#include <algorithm>
+
+#include <glm/geometric.hpp>
+
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Time.h"
+#include "engine/math/Mathf.h"
+#include "engine/math/QuaternionMath.h"
+#include "engine/math/Vector3Math.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/RaycastHit.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/TrailRenderer.h"
 #include "game/core/CoreDef.h"
+#include "game/track/TrajectoryMeshGenerator.h"
+#include "toolkit/fx/FX.h"
 
 namespace lapline {
+namespace {
+constexpr float kPisteRayLift = 2.f;      // the ray starts this far above the car
+constexpr float kPisteRayLength = 5.f;    // and looks this far down
+constexpr float kBoostedMargin = 5.f;     // a boost within this much of a fresh one reads as boosted
+constexpr float kStoppedDrag = 2.2f;      // a stopped car coasts to a halt under these drags
+constexpr float kStoppedAngularDrag = 2.f;
+
+bool IsZero(const glm::quat& q) { return q.w == 0.f && q.x == 0.f && q.y == 0.f && q.z == 0.f; }
+}  // namespace
+
+void CarDriver::SetRotation(const glm::vec3& direction) {
+    desiredDirection = direction;
+    targetRotation = QuaternionMath::LookRotation(direction);
+}
 
 void CarDriver::Boost() {
     if (!isRunning) return;
@@ -17,29 +47,143 @@ void CarDriver::Boost() {
 bool CarDriver::IsBoostedNow() {
     const lapline::CoreDef* core = CoreDef();
     if (!core) return false;
-    return currentBoost > core->player.racerDef.boostSpeed - 5.f;
+    return currentBoost > core->player.racerDef.boostSpeed - kBoostedMargin;
+}
+
+void CarDriver::Start() {
+    if (carAlive) carAlive->SetActive(true);
+    if (carCrashed) carCrashed->SetActive(false);
+    SetEmitting(tireMarksRoad, false);
+    SetEmitting(tireMarksOffRoad, false);
+}
+
+void CarDriver::Update() {
+    if (!isRunning) return;
+    const lapline::CoreDef* core = CoreDef();
+    if (!core) return;
+    const float dt = Time::deltaTime();
+    const float b = Mathf::InverseLerp(0.f, def.boostSpeed, currentBoost);
+    // The curve decides how fast the turn rate recovers as the boost fades.
+    const float turnRate = Mathf::Lerp(def.maxRotationSpeedMaxBoost, def.maxRotationSpeed,
+                                       def.rotationSpeedAfterBoost.Evaluate(1.f - b));
+    const glm::quat& reached = ReachedRotation();
+    // No heading yet (or the car sits on its target): keep the rotation rather than face +z.
+    if (Vector3Math::SqrMagnitude(desiredDirection) > Vector3Math::kEpsilon * Vector3Math::kEpsilon)
+        currentRotation = QuaternionMath::RotateTowards(reached, QuaternionMath::LookRotation(desiredDirection),
+                                                        turnRate * dt);
+    ApplyRotation(currentRotation);
+    if (currentBoost > 0.f)
+        currentBoost = Mathf::MoveTowards(currentBoost, 0.f, core->player.racerDef.boostLosePerSecond * dt);
+    currentMass = Mathf::Lerp(mass, massOnBoost, Mathf::InverseLerp(0.f, def.boostSpeed, currentBoost));
+    currentSpeed = rb ? glm::length(rb->velocity()) : 0.f;
+}
+
+void CarDriver::FixedUpdate() {
+    if (!rb) return;
+    if (!isRunning) {
+        rb->SetVelocity(glm::vec3(0.f));
+        currentBoost = 0.f;
+        return;
+    }
+    const bool onPiste = TestPiste();
+    float v = onPiste ? def.speed.y : def.speed.x;
+    const float a = v < currentSpeed ? def.decceleration : def.acceleration;
+    if (currentBoost > 0.f) v += def.boostAcceleration;
+    const float d = std::max(a + v, 0.f);
+    ApplyRotation(ReachedRotation());
+
+    const glm::vec3 u = rb->velocity();
+    const glm::vec3 heading = Vector3Math::Normalize(desiredDirection);
+    const glm::vec3 w = heading * d;
+    const glm::vec3 steering = Vector3Math::ClampMagnitude(w - u, steerMaxForce) / currentMass;
+    rb->SetVelocity(Vector3Math::ClampMagnitude(u + steering, def.speed.y + currentBoost));
+
+    const bool boosted = IsBoostedNow();
+    if (boosted != boostLastFrame) boosted ? PlayAll(boostFx) : StopAll(boostFx);
+    if (onPiste != isOnPiste) onPiste ? StopAll(fxOffRoad) : PlayAll(fxOffRoad);
+
+    // Skidding: heading away from the velocity of this step, or a boost that is decaying.
+    const float c = glm::dot(heading, Vector3Math::Normalize(u));
+    const bool skids = c < angleDotTireMarks || (currentBoost > 0.f && currentBoost < def.boostSpeed);
+    SetEmitting(tireMarksRoad, skids && onPiste);
+    SetEmitting(tireMarksOffRoad, skids && !onPiste);
+
+    boostLastFrame = boosted;
+    isOnPiste = onPiste;
 }
 
 void CarDriver::Stop() {
     isRunning = false;
+    // The stopped car leaves its last mark with the off-road trail.
+    SetEmitting(tireMarksOffRoad, true);
+    SetEmitting(tireMarksRoad, false);
+    StopAll(fxOffRoad);
+    StopAll(boostFx);
+    if (rb) {
+        rb->angularDrag = kStoppedAngularDrag;
+        rb->drag = kStoppedDrag;
+    }
     SetEnabled(false);
 }
 
 void CarDriver::Crash() {
+    hasCrashed = true;
     if (carAlive) carAlive->SetActive(false);
     if (carCrashed) carCrashed->SetActive(true);
+    if (FX* played = FX::TryPlayInstance(crashFx.get(), transform())) played->transform()->SetRotation(transform()->rotation());
     Stop();
+}
+
+const glm::quat& CarDriver::ReachedRotation() {
+    if (IsZero(currentRotation)) currentRotation = rb ? rb->rotation() : transform()->rotation();
+    return currentRotation;
+}
+
+bool CarDriver::TestPiste() const {
+    RaycastHit hit;
+    const glm::vec3 origin = transform()->position() + Vector3Math::Up() * kPisteRayLift;
+    if (!Physics::Raycast(origin, -Vector3Math::Up(), hit, kPisteRayLength, pisteLayerMask.Mask())) return false;
+    // On the road's own collider, its border triangles are not the piste.
+    const Collider* collider = hit.collider.get();
+    const auto* road = collider ? collider->GetComponentInParent<TrajectoryMeshGenerator>(true) : nullptr;
+    if (road && static_cast<const Collider*>(road->collider.get()) == collider) return road->IsOnPiste(hit.triangleIndex);
+    return true;
+}
+
+void CarDriver::ApplyRotation(const glm::quat& rotation) {
+    if (rb) rb->SetRotation(rotation);
+    else transform()->SetRotation(rotation);
+}
+
+void CarDriver::PlayAll(const std::vector<Ref<ParticleSystem>>& systems) {
+    for (auto& system : systems)
+        if (system) system->Play();
+}
+
+void CarDriver::StopAll(const std::vector<Ref<ParticleSystem>>& systems) {
+    for (auto& system : systems)
+        if (system) system->Stop();
+}
+
+void CarDriver::SetEmitting(const Ref<TrailRenderer>& trail, bool emitting) {
+    if (trail) trail->emitting = emitting;
 }
 
 void CarDriver::Fields(FieldVisitor& v) {
     CoreBehaviour::Fields(v);
+    v("rb", rb);
     v("steerMaxForce", steerMaxForce);
     v("mass", mass);
     v("massOnBoost", massOnBoost);
     v("angleDotTireMarks", angleDotTireMarks);
+    v("tireMarksRoad", tireMarksRoad);
+    v("tireMarksOffRoad", tireMarksOffRoad);
+    v("fxOffRoad", fxOffRoad);
+    v("boostFx", boostFx);
     v("pisteLayerMask", pisteLayerMask);
     v("carAlive", carAlive);
     v("carCrashed", carCrashed);
+    v("crashFx", crashFx);
     v("def", def);
 }
 

@@ -1,4 +1,9 @@
 #pragma once
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "game/core/CoreBehaviour.h"
@@ -7,40 +12,78 @@
 
 namespace lapline {
 
-// Moves one car. Its spline runner gives it a heading every frame; the player (or the car's own
-// automatic boost) renews its boost. The section switches it on at the race start.
+class FX;
+class ParticleSystem;
+class Rigidbody;
+class TrailRenderer;
+
+// Moves one car with rigid-body physics. Its spline runner gives it a heading every frame; the
+// car turns towards it at a limited rate and, every physics step, pushes its velocity towards it
+// at the target speed with a limited steering force. The target speed depends on whether a short
+// ray down finds the piste under the car. A boost (renewed by the player's finger or the car's
+// AutoBoost) raises the speed limit and decays; tire marks, dust and boost particles follow the
+// car's state. A crash swaps in the wreck, plays the crash effect and stops the car.
 class CarDriver : public CoreBehaviour {
     LAPLINE_COMPONENT(CarDriver, CoreBehaviour)
 public:
     // Authored.
-    float steerMaxForce = 50.f;
-    float mass = 1.f;
-    float massOnBoost = 1.f;
-    float angleDotTireMarks = 0.5f;
-    SingleLayer pisteLayerMask;
+    Ref<Rigidbody> rb;
+    float steerMaxForce = 50.f;  // largest velocity correction per step, before the mass
+    float mass = 1.f;            // steering mass without boost
+    float massOnBoost = 1.f;     // steering mass at full boost
+    float angleDotTireMarks = 0.5f;  // below this cosine between heading and velocity the tires mark
+    Ref<TrailRenderer> tireMarksRoad;
+    Ref<TrailRenderer> tireMarksOffRoad;
+    std::vector<Ref<ParticleSystem>> fxOffRoad;  // dust while off the piste
+    std::vector<Ref<ParticleSystem>> boostFx;    // while boosted
+    SingleLayer pisteLayerMask;  // the physics layer of the piste's collider
     Ref<GameObject> carAlive;    // the intact model
     Ref<GameObject> carCrashed;  // the wreck
+    Ref<FX> crashFx;
 
     // Speeds and turn rates of this car; the section gives every car the player's.
     RacerDef def;
 
     // Run time.
+    glm::quat targetRotation{0.f, 0.f, 0.f, 0.f};   // look rotation of the last heading; kept, not read
+    glm::quat currentRotation{0.f, 0.f, 0.f, 0.f};  // the rotation the car has reached
+    glm::vec3 desiredDirection{0.f};
     bool isRunning = false;
     float currentSpeed = 0.f;
     float currentBoost = 0.f;
     float boostStartTime = 0.f;
+    bool isOnPiste = true;
+    bool boostLastFrame = false;
     float currentMass = 1000.f;
 
+    // The heading to turn to (given by the spline runner every frame).
+    void SetRotation(const glm::vec3& direction);
     // While running: the boost is renewed to the player's RacerDef.boostSpeed.
     void Boost();
     // Within 5 units of speed of a fresh boost.
     bool IsBoostedNow();
-    // The car stops driving: its per-frame and per-step work ends.
+    // The car stops driving and coasts to a halt under higher drags, leaving its last mark.
     void Stop();
-    // The wreck replaces the intact model, then Stop().
+    // The wreck replaces the intact model, the crash effect plays, then Stop().
     void Crash();
+    bool HasCrashed() const { return hasCrashed; }
 
+    void Start() override;
+    void Update() override;
+    void FixedUpdate() override;
     void Fields(FieldVisitor& v) override;
+
+private:
+    // The all-zero rotation of a car that has not turned yet stands for its own rotation.
+    const glm::quat& ReachedRotation();
+    // The ray down from just above the car finds the piste layer, on a piste triangle of the road.
+    bool TestPiste() const;
+    void ApplyRotation(const glm::quat& rotation);
+    static void PlayAll(const std::vector<Ref<ParticleSystem>>& systems);
+    static void StopAll(const std::vector<Ref<ParticleSystem>>& systems);
+    static void SetEmitting(const Ref<TrailRenderer>& trail, bool emitting);
+
+    bool hasCrashed = false;
 };
 
 }  // namespace lapline

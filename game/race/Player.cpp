@@ -8,14 +8,15 @@
 namespace lapline {
 
 void Player::Update() {
+    if (!driver) return;
     const lapline::CoreDef* core = CoreDef();
-    if (!core || !driver) return;
-    // Renewed every such frame: the car stays at full boost while the condition holds, and the
-    // vibration manager thins out the repeated requests.
-    if (isInputDown != core->player.invertControl) {
-        VibrationManager::Vibrate(VibrationType::SMALL);
-        driver->Boost();
-    }
+    if (!core) return;
+    if (isInputDown == core->player.invertControl) return;
+    // Only a racing car boosts; without this test inverted controls would buzz the phone in the
+    // menus and while drawing, where no finger is down.
+    if (!driver->isRunning) return;
+    VibrationManager::Vibrate(VibrationType::SMALL);
+    driver->Boost();
 }
 
 LAPLINE_REGISTER_COMPONENT(Player)

@@ -8,7 +8,8 @@ namespace lapline {
 class CarDriver;
 
 // The touch listener of the race: while the finger is held (released, with inverted controls)
-// the player's car boosts. One is created at every warm-up.
+// the player's car boosts, renewed every frame, with a small vibration. One is created at every
+// warm-up.
 class Player : public CoreBehaviour, public IInputsListener {
     LAPLINE_COMPONENT(Player, CoreBehaviour)
 public:

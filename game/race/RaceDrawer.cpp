@@ -6,8 +6,10 @@
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/render/Camera.h"
+#include "engine/render/LineRenderer.h"
 #include "game/core/CoreController.h"
 #include "game/core/CoreDef.h"
+#include "game/core/Section.h"
 
 namespace lapline {
 namespace {
@@ -18,15 +20,29 @@ float DistanceSquared(const glm::vec3& a, const glm::vec3& b) {
 }  // namespace
 
 void RaceDrawer::Setup(CoreController& owner) {
+    if (core && raceStartedSubscription) core->onRaceStarted.Unsubscribe(raceStartedSubscription);
+    // The handle guards the call: the core outlives a drawer released at the next warm-up.
+    raceStartedSubscription = owner.onRaceStarted.Subscribe([self = Ref<RaceDrawer>(this)] {
+        if (self) self->DidStartRace();
+    });
     core = &owner;
     m_Plane = glm::vec4(0.f, 1.f, 0.f, 0.f);
+    ClearLine();
     ReSetup();
 }
 
-void RaceDrawer::ReSetup() { canDraw = true; }
+void RaceDrawer::ReSetup() {
+    if (const Section* section = core ? core->CurrentSection() : nullptr) SetLineWidth(section->curveWidthWhileDrawing);
+    canDraw = true;
+}
+
+void RaceDrawer::DidStartRace() {
+    if (const Section* section = core ? core->CurrentSection() : nullptr) SetLineWidth(section->curveWidthWhileRacing);
+}
 
 void RaceDrawer::Redraw() {
     ReSetup();
+    ClearLine();
     path.reset();
 }
 
@@ -51,21 +67,18 @@ void RaceDrawer::InputUp() {
 }
 
 void RaceDrawer::InputCancel() {
-    if (isDrawing) DrawNotFinished();
-    onDrawStop.Invoke();
+    if (!isDrawing) return;
+    DrawNotFinished();
     isDrawing = false;
-}
-
-void RaceDrawer::UpdatePath(const glm::vec3& screenPosition, bool start) {
-    if (!canDraw) return;
-    glm::vec3 hit;
-    if (!RaycastPlane(screenPosition, hit)) return;
-    UpdatePathAt(hit, start);
+    onDrawStop.Invoke();
 }
 
 // The validation is tested before the point is added: the point that validates the checkpoint
 // belongs to the route, and the route can only close at a later sample near its first point.
-void RaceDrawer::UpdatePathAt(const glm::vec3& hit, bool start) {
+void RaceDrawer::UpdatePath(const glm::vec3& screenPosition, bool start) {
+    if (!canDraw) return;
+    glm::vec3 h;
+    if (!RaycastPlane(screenPosition, h)) return;
     const lapline::CoreDef* def = CoreDef();
     if (!def) return;
     const float radius = minDistanceToValidatePoint;
@@ -73,28 +86,32 @@ void RaceDrawer::UpdatePathAt(const glm::vec3& hit, bool start) {
         isDrawing = true;
         isCheckpointValidated = false;
         path.emplace();
+        ClearLine();
         onDrawStart.Invoke();
     } else if (!path) {
         return;  // abandoned by a lifted finger: the next touch starts over
     } else if (isCheckpointValidated) {
-        if (!path->empty() && DistanceSquared(hit, path->front()) < radius * radius) {
-            path->push_back(hit);
+        if (!path->empty() && DistanceSquared(h, path->front()) < radius * radius) {
+            path->push_back(h);
+            AppendToLine(h + lineOffset);
             EndDraw();
             return;
         }
     } else if (def->player.useCheckpoints) {
-        if (DistanceSquared(hit, checkpointPosition) <= radius * radius) {
+        if (DistanceSquared(h, checkpointPosition) <= radius * radius) {
             OnCheckpointValidated.Invoke();
             isCheckpointValidated = true;
         }
     } else if (!path->empty()) {
+        // Without checkpoints, going far enough from the start counts as the checkpoint.
         const float far = 1.5f * radius;
-        if (DistanceSquared(hit, path->front()) >= far * far) {
+        if (DistanceSquared(h, path->front()) >= far * far) {
             OnCheckpointValidated.Invoke();
             isCheckpointValidated = true;
         }
     }
-    path->push_back(hit);
+    path->push_back(h);
+    AppendToLine(h + lineOffset);
 }
 
 bool RaceDrawer::RaycastPlane(const glm::vec3& screenPosition, glm::vec3& hit) const {
@@ -115,6 +132,12 @@ void RaceDrawer::EndDraw() {
     path->push_back(path->front());
     smoothed_path = Chaikin::Closed(*path, smoothPathDef);
     RemoveTooClose(*smoothed_path);
+    if (lineRenderer) {
+        // Point 0 keeps the first drawn point; the rest follow the smoothed route.
+        const int count = static_cast<int>(smoothed_path->size());
+        lineRenderer->SetPositionCount(count);
+        for (int i = 1; i < count; ++i) lineRenderer->SetPosition(i, (*smoothed_path)[i] + lineOffset);
+    }
     OnDrawDone.Invoke();
     canDraw = false;
     isDrawing = false;
@@ -122,6 +145,7 @@ void RaceDrawer::EndDraw() {
 
 void RaceDrawer::DrawNotFinished() {
     path.reset();
+    ClearLine();
     OnDrawNotFinished.Invoke();
 }
 
@@ -141,8 +165,31 @@ void RaceDrawer::RemoveTooClose(std::vector<glm::vec3>& list) {
     }
 }
 
+void RaceDrawer::SetLineWidth(float width) {
+    if (!lineRenderer) return;
+    lineRenderer->startWidth = width;
+    lineRenderer->endWidth = width;
+}
+
+void RaceDrawer::ClearLine() {
+    if (lineRenderer) lineRenderer->SetPositionCount(0);
+}
+
+void RaceDrawer::AppendToLine(const glm::vec3& point) {
+    if (!lineRenderer) return;
+    const int count = lineRenderer->positionCount();
+    lineRenderer->SetPositionCount(count + 1);
+    lineRenderer->SetPosition(count, point);
+}
+
+void RaceDrawer::OnDestroy() {
+    if (core && raceStartedSubscription) core->onRaceStarted.Unsubscribe(raceStartedSubscription);
+    raceStartedSubscription = 0;
+}
+
 void RaceDrawer::Fields(FieldVisitor& v) {
     CoreBehaviour::Fields(v);
+    v("lineRenderer", lineRenderer);
     v("lineOffset", lineOffset);
     v("smoothPathDef", smoothPathDef);
     v("minDistancePreSmooth", minDistancePreSmooth);

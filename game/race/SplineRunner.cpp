@@ -4,22 +4,43 @@
 
 #include <glm/geometric.hpp>
 
+#include "engine/anim/Animator.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
+#include "engine/math/Vector3Math.h"
 #include "game/core/Section.h"
 #include "game/race/CarDriver.h"
 #include "game/race/RaceRunner.h"
+#include "game/track/PathGenerator.h"
+#include "game/track/Trajectory.h"
 
 namespace lapline {
+namespace {
+float DistanceSquared(const glm::vec3& a, const glm::vec3& b) {
+    const glm::vec3 d = a - b;
+    return glm::dot(d, d);
+}
+int Wrap(int index, int count) { return ((index % count) + count) % count; }
+}  // namespace
 
-void SplineRunner::Setup(Section& owner) { section = &owner; }
+void SplineRunner::Setup(Section& owner) {
+    section = &owner;
+    // A section without a track reports it itself; the car keeps its authored waypoints.
+    if (!owner.pathGenerator || !owner.path) return;
+    owner.pathGenerator->Generate(*owner.path, owner.offsetPathMinMax, true, false);
+    waypoints = owner.pathGenerator->waypoints;
+}
 
 void SplineRunner::StartRace() {
+    if (playerIndicator) playerIndicator->SetBool("IsRacing", true);
     currentTargetIdx_ = FindClosestIdx(0, static_cast<int>(waypoints.size())).first;
 }
 
 void SplineRunner::Crash() {
-    if (driver) driver->Crash();
+    if (driver) {
+        if (driver->HasCrashed()) return;
+        driver->Crash();
+    }
     if (section) section->DidCrash(this);
 }
 
@@ -29,12 +50,89 @@ std::pair<int, float> SplineRunner::FindClosestIdx(int minIdx, int maxAdvance) c
     if (count == 0) return best;
     const glm::vec3 position = transform()->position();
     for (int k = 0; k < maxAdvance; ++k) {
-        const int j = ((minIdx + k) % count + count) % count;
-        const glm::vec3 d = waypoints[j] - position;
-        const float d2 = glm::dot(d, d);
+        const int j = Wrap(minIdx + k, count);
+        const float d2 = DistanceSquared(waypoints[j], position);
         if (d2 < best.second) best = {j, d2};
     }
     return best;
+}
+
+glm::vec3 SplineRunner::FindNearestPointOnLine(const glm::vec3& origin, const glm::vec3& end, const glm::vec3& point) {
+    const glm::vec3 line = end - origin;
+    const float length = glm::length(line);
+    if (length <= Vector3Math::kEpsilon) return origin;
+    const glm::vec3 direction = line / length;
+    const float along = glm::clamp(glm::dot(point - origin, direction), 0.f, length);
+    return origin + direction * along;
+}
+
+void SplineRunner::UpdateTarget(int minIdx) {
+    const int n = static_cast<int>(waypoints.size());
+    if (n == 0) return;
+    const auto [i, d2] = FindClosestIdx(minIdx, maxAdvanceWaypointCount);
+    currentTargetIdx_ = i;
+    const float a = distanceToTargetOverSpeed.Evaluate(driver ? driver->currentSpeed : 0.f);
+    const glm::vec3 position = transform()->position();
+
+    // Project the car onto the segments towards the waypoints two before and two after.
+    currentTargetPos_ = waypoints[i];
+    const glm::vec3& prev = waypoints[Wrap(i + n - 2, n)];
+    const glm::vec3& next = waypoints[Wrap(i + 2, n)];
+    glm::vec3 projected = currentTargetPos_;
+    const glm::vec3 q = FindNearestPointOnLine(currentTargetPos_, prev, position);
+    if (DistanceSquared(position, q) < d2) {
+        projected = q;
+    } else {
+        const glm::vec3 q2 = FindNearestPointOnLine(currentTargetPos_, next, position);
+        if (DistanceSquared(position, q2) < d2) projected = q2;
+    }
+    currentTargetPos_ = projected;
+    nearestSmoothPointOnLine = projected;
+
+    // Walk ahead. s is the path length walked from the projected point; the last segment is
+    // entered by s - a from its start.
+    float s = 0.f;
+    int j = i;
+    for (int steps = 0; steps < 100; ++steps) {
+        const int ahead = Wrap(j + 1, n);
+        s += glm::distance(currentTargetPos_, waypoints[ahead]);
+        if (a < s) {
+            currentTargetPos_ = Vector3Math::MoveTowards(currentTargetPos_, waypoints[ahead], s - a);
+            return;
+        }
+        currentTargetPos_ = waypoints[ahead];
+        j = ahead;
+    }
+}
+
+void SplineRunner::MoveDistance(float distanceToMake) {
+    glm::vec3 reached = transform()->position();
+    const int n = static_cast<int>(waypoints.size());
+    // A step that reaches its waypoint without moving (the target found again is the same) makes
+    // no progress: after a lap of those the walk stops instead of spinning.
+    int idleSteps = 0;
+    while (distanceToMake > 0.f && currentTargetIdx_ >= 0 && currentTargetIdx_ < n && idleSteps <= n) {
+        const glm::vec3& waypoint = waypoints[currentTargetIdx_];
+        const glm::vec3 moved = Vector3Math::MoveTowards(reached, waypoint, distanceToMake);
+        const float step = glm::distance(reached, moved);
+        reached = moved;
+        if (moved != waypoint) break;
+        UpdateTarget(currentTargetIdx_ + 1);
+        distanceToMake -= step;
+        idleSteps = step > 0.f ? 0 : idleSteps + 1;
+    }
+    transform()->SetPosition(reached);
+}
+
+void SplineRunner::Start() {
+    if (currentTargetIdx_ >= 0 && currentTargetIdx_ < static_cast<int>(waypoints.size()))
+        currentTargetPos_ = waypoints[currentTargetIdx_];
+}
+
+void SplineRunner::Update() {
+    if (!driver || !driver->isRunning || waypoints.empty()) return;
+    UpdateTarget(currentTargetIdx_);
+    driver->SetRotation(currentTargetPos_ - transform()->position());
 }
 
 void SplineRunner::Fields(FieldVisitor& v) {
@@ -45,6 +143,7 @@ void SplineRunner::Fields(FieldVisitor& v) {
     v("driver", driver);
     v("racer", racer);
     v("distanceToTargetOverSpeed", distanceToTargetOverSpeed);
+    v("playerIndicator", playerIndicator);
 }
 
 LAPLINE_REGISTER_COMPONENT(SplineRunner)

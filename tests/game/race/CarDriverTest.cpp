@@ -1,0 +1,423 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/geometric.hpp>
+
+#include "engine/assets/Prefabs.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/math/QuaternionMath.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/TrailRenderer.h"
+#include "game/core/CoreDef.h"
+#include "game/core/CoreDefProvider.h"
+#include "game/race/AutoBoost.h"
+#include "game/race/CarDriver.h"
+#include "game/race/SplineRunner.h"
+#include "game/track/TrajectoryMeshGenerator.h"
+#include "toolkit/fx/FX.h"
+
+using namespace lapline;
+
+namespace {
+
+constexpr float kStep = 0.02f;  // one frame = exactly one physics step
+constexpr int kPisteLayer = 8;
+const glm::vec3 kForward{0.f, 0.f, 1.f};
+const glm::vec3 kRight{1.f, 0.f, 0.f};
+const glm::vec3 kOffPiste{1000.f, 1.f, 0.f};  // no ground there at all
+
+// A car floating just above a large piste (a box on the piste layer whose top is y = 0), with
+// real physics, its trails, dust and boost particles, intact and wrecked models.
+class CarDriverTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Time::Reset();
+        def->player.racerDef.rotationSpeedAfterBoost = AnimationCurve::Linear(0.f, 0.f, 1.f, 1.f);
+        game = GameObject::Create("Game", &scene);
+        game->AddComponent<CoreDefProvider>()->coreDef = def;
+        GameObject* piste = GameObject::Create("Piste", game->transform());
+        piste->SetLayer(kPisteLayer);
+        piste->transform()->SetPosition({0.f, -0.5f, 0.f});
+        piste->AddComponent<BoxCollider>()->size = {400.f, 1.f, 400.f};
+    }
+    void TearDown() override {
+        scene.Clear();
+        for (GameObject* t : templates) Scene::DestroyImmediate(t);
+    }
+
+    // Builds the car at `position`, facing +z; running unless told otherwise.
+    CarDriver* MakeCar(const glm::vec3& position = {0.f, 1.f, -150.f}, bool running = true) {
+        GameObject* car = GameObject::Create("Car", game->transform());
+        car->SetActive(false);
+        car->transform()->SetPosition(position);
+        rb = car->AddComponent<Rigidbody>();
+        rb->useGravity = false;
+        rb->constraints = RigidbodyConstraints::FreezeRotation;
+        car->AddComponent<BoxCollider>()->size = {8.f, 1.f, 16.f};
+        driver = car->AddComponent<CarDriver>();
+        driver->rb = rb;
+        driver->def = def->player.racerDef;
+        driver->pisteLayerMask.Set(kPisteLayer);
+        driver->carAlive = GameObject::Create("Alive", car->transform());
+        driver->carCrashed = GameObject::Create("Crashed", car->transform());
+        driver->tireMarksRoad = GameObject::Create("MarksRoad", car->transform())->AddComponent<TrailRenderer>();
+        driver->tireMarksOffRoad = GameObject::Create("MarksOffRoad", car->transform())->AddComponent<TrailRenderer>();
+        dust = Particles(car, "Dust");
+        boost = Particles(car, "BoostFlames");
+        driver->fxOffRoad = {dust};
+        driver->boostFx = {boost};
+        driver->SetRotation(kForward);
+        car->SetActive(true);
+        driver->isRunning = running;
+        return driver;
+    }
+    static ParticleSystem* Particles(GameObject* car, const char* name) {
+        auto* p = GameObject::Create(name, car->transform())->AddComponent<ParticleSystem>();
+        p->playOnAwake = false;
+        return p;
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) engine.Frame(kStep);
+    }
+    float Speed() const { return glm::length(rb->velocity()); }
+    // Moves the car at once, keeping its velocity.
+    void Teleport(const glm::vec3& p) { rb->SetPosition(p); }
+
+    std::shared_ptr<CoreDef> def = std::make_shared<CoreDef>();
+    Scene scene{"cars"};
+    Engine engine{scene};
+    PhysicsSystem physics{engine};
+    GameObject* game = nullptr;
+    Rigidbody* rb = nullptr;
+    CarDriver* driver = nullptr;
+    ParticleSystem* dust = nullptr;
+    ParticleSystem* boost = nullptr;
+    std::vector<GameObject*> templates;
+};
+
+TEST_F(CarDriverTest, AnIdleCarIsHeldAndCannotBoost) {
+    MakeCar({0.f, 1.f, 0.f}, false);
+    rb->SetVelocity({0.f, 0.f, 20.f});
+    driver->Boost();
+    Frames(5);
+    EXPECT_EQ(driver->currentBoost, 0.f);
+    EXPECT_EQ(rb->velocity(), glm::vec3(0.f));
+    EXPECT_NEAR(glm::distance(rb->position(), glm::vec3(0.f, 1.f, 0.f)), 0.f, 1e-4f);
+    EXPECT_TRUE(driver->carAlive->activeSelf());
+    EXPECT_FALSE(driver->carCrashed->activeSelf()) << "the wreck is hidden before the first frame";
+    EXPECT_FALSE(driver->tireMarksRoad->emitting);
+    EXPECT_FALSE(driver->tireMarksOffRoad->emitting);
+}
+
+// Off the piste, a car faster than speed.x settles at speed.x + decceleration; the limit stays
+// speed.y (plus boost), so on the piste it settles at speed.y.
+struct SpeedCase {
+    const char* name;
+    bool onPiste;
+    float settles;
+};
+
+class CarDriverSpeedTest : public CarDriverTest, public ::testing::WithParamInterface<SpeedCase> {};
+
+TEST_P(CarDriverSpeedTest, SettlesAtItsTargetSpeed) {
+    def->player.racerDef.speed = {10.f, 35.f};
+    def->player.racerDef.acceleration = 40.f;
+    def->player.racerDef.decceleration = 20.f;
+    MakeCar(GetParam().onPiste ? glm::vec3(0.f, 1.f, -150.f) : kOffPiste);
+    driver->mass = driver->massOnBoost = 10.f;
+    Frames(170);
+    EXPECT_NEAR(Speed(), GetParam().settles, 0.01f);
+    EXPECT_NEAR(driver->currentSpeed, GetParam().settles, 0.01f);
+    EXPECT_EQ(driver->isOnPiste, GetParam().onPiste);
+    const glm::vec3 heading = glm::normalize(rb->velocity());
+    EXPECT_NEAR(heading.z, 1.f, 1e-4f) << "along the heading";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CarDriverSpeedTest,
+                         ::testing::Values(SpeedCase{"OnPiste", true, 35.f}, SpeedCase{"OffPiste", false, 30.f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CarDriverTest, SteeringIsLimitedByTheForceAndTheMass) {
+    MakeCar();
+    driver->steerMaxForce = 50.f;
+    driver->mass = driver->massOnBoost = 25.f;
+    Frames(1);
+    const float first = Speed();
+    EXPECT_NEAR(first, 0.05f, 1e-4f) << "until its first frame the steering mass is 1000";
+    Frames(1);
+    EXPECT_NEAR(Speed(), first + 2.f, 1e-3f) << "then at most 50 / 25 per step";
+    Frames(1);
+    EXPECT_NEAR(Speed(), first + 4.f, 1e-3f);
+}
+
+TEST_F(CarDriverTest, DustPlaysOnceWhenTheCarLeavesThePisteAndStopsWhenItIsBack) {
+    MakeCar();
+    Frames(5);
+    EXPECT_FALSE(dust->isPlaying());
+    Teleport(kOffPiste);
+    Frames(1);
+    EXPECT_FALSE(driver->isOnPiste);
+    EXPECT_TRUE(dust->isPlaying()) << "one step off the piste is enough";
+    Teleport({0.f, 1.f, -100.f});
+    Frames(1);
+    EXPECT_TRUE(driver->isOnPiste);
+    EXPECT_FALSE(dust->isPlaying()) << "stopped on the first step back";
+
+    Teleport(kOffPiste);
+    Frames(1);
+    const float cycle = dust->time();
+    Frames(10);
+    EXPECT_TRUE(dust->isPlaying());
+    EXPECT_GT(dust->time(), cycle) << "played once, not restarted every step";
+}
+
+TEST_F(CarDriverTest, ABoostReadsAsBoostedWithin5OfItsFreshValue) {
+    def->player.racerDef.boostSpeed = 20.f;
+    def->player.racerDef.boostLosePerSecond = 10.f;
+    MakeCar();
+    driver->Boost();
+    EXPECT_FLOAT_EQ(driver->currentBoost, 20.f);
+    EXPECT_TRUE(driver->IsBoostedNow());
+    int boostedFrames = 0;
+    while (driver->IsBoostedNow() && boostedFrames < 100) {
+        Frames(1);
+        ++boostedFrames;
+        if (boostedFrames == 2) {
+            EXPECT_TRUE(boost->isPlaying()) << "boost particles while boosted";
+        }
+    }
+    EXPECT_NEAR(boostedFrames * kStep, 0.5f, kStep + 1e-4f);
+    Frames(1);
+    EXPECT_FALSE(boost->isPlaying()) << "stopped at the first step no longer boosted";
+    EXPECT_GT(driver->currentBoost, 0.f) << "the boost itself lasts longer than its boosted window";
+    Frames(100);
+    EXPECT_EQ(driver->currentBoost, 0.f) << "decays to 0, never below";
+}
+
+TEST_F(CarDriverTest, ABoostedCarMayGoFasterByItsBoost) {
+    MakeCar();
+    driver->mass = driver->massOnBoost = 1.f;
+    for (int i = 0; i < 50; ++i) {
+        driver->Boost();
+        Frames(1);
+    }
+    // The limit is speed.y + the boost left at the step, which decays a little after each Boost.
+    EXPECT_GT(Speed(), 35.f + 11.f);
+    EXPECT_LE(Speed(), 35.f + 12.f + 1e-3f);
+}
+
+// The car turns towards its heading at 360°/s without boost and 180°/s at full boost.
+struct TurnCase {
+    const char* name;
+    bool boosted;
+    float degreesPerSecond;
+};
+
+class CarDriverTurnTest : public CarDriverTest, public ::testing::WithParamInterface<TurnCase> {};
+
+TEST_P(CarDriverTurnTest, TurnRateIsLimited) {
+    MakeCar();
+    Frames(1);
+    driver->SetRotation(kRight);
+    if (GetParam().boosted) driver->Boost();
+    Frames(1);
+    const float turned = QuaternionMath::Angle(QuaternionMath::Identity(), rb->rotation());
+    EXPECT_NEAR(turned, GetParam().degreesPerSecond * kStep, 0.01f);
+    EXPECT_NEAR(QuaternionMath::Angle(driver->currentRotation, rb->rotation()), 0.f, 1e-2f);
+    EXPECT_EQ(driver->targetRotation, QuaternionMath::LookRotation(kRight));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CarDriverTurnTest,
+                         ::testing::Values(TurnCase{"Unboosted", false, 360.f}, TurnCase{"FullBoost", true, 180.f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CarDriverTest, TiresMarkTheGroundTheySkidOn) {
+    MakeCar();
+    Frames(10);  // straight at full speed: no marks
+    EXPECT_FALSE(driver->tireMarksRoad->emitting);
+    EXPECT_FALSE(driver->tireMarksOffRoad->emitting);
+
+    driver->SetRotation(kRight);  // heading a right angle away from the velocity
+    Frames(1);
+    EXPECT_TRUE(driver->tireMarksRoad->emitting);
+    EXPECT_FALSE(driver->tireMarksOffRoad->emitting);
+
+    driver->SetRotation(glm::normalize(rb->velocity()));
+    Frames(2);
+    EXPECT_FALSE(driver->tireMarksRoad->emitting);
+    Teleport(kOffPiste);
+    driver->SetRotation(-kRight);
+    Frames(1);
+    EXPECT_FALSE(driver->tireMarksRoad->emitting);
+    EXPECT_TRUE(driver->tireMarksOffRoad->emitting) << "off the piste the other trail marks";
+
+    // A decaying boost skids too, even straight ahead.
+    Teleport({0.f, 1.f, -150.f});
+    driver->SetRotation(glm::normalize(rb->velocity()));
+    Frames(3);
+    EXPECT_FALSE(driver->tireMarksRoad->emitting);
+    driver->Boost();
+    Frames(2);
+    EXPECT_TRUE(driver->tireMarksRoad->emitting);
+}
+
+TEST_F(CarDriverTest, BorderTrianglesOfTheRoadAreNotThePiste) {
+    // A road of one piste quad (z < 0) and one border quad (z > 0), piste triangles first.
+    auto mesh = std::make_shared<Mesh>("road");
+    mesh->SetVertices(std::vector<glm::vec3>{{-50, 0, -50}, {-50, 0, 0}, {50, 0, 0}, {50, 0, -50},
+                                             {-50, 0, 0}, {-50, 0, 50}, {50, 0, 50}, {50, 0, 0}});
+    mesh->SetTriangles(std::vector<std::uint32_t>{0, 1, 2, 0, 2, 3}, 0);
+    mesh->SetTriangles(std::vector<std::uint32_t>{4, 5, 6, 4, 6, 7}, 1);
+    GameObject* road = GameObject::Create("Road", game->transform());
+    road->transform()->SetPosition({2000.f, 0.f, 0.f});
+    road->SetLayer(kPisteLayer);
+    auto* collider = road->AddComponent<MeshCollider>();
+    collider->sharedMesh = mesh;
+    auto* generator = road->AddComponent<TrajectoryMeshGenerator>();
+    generator->collider = collider;
+    generator->pisteTrianglesCount = 2;
+
+    MakeCar({2000.f, 1.f, -20.f});
+    Frames(2);
+    EXPECT_TRUE(driver->isOnPiste);
+    Teleport({2000.f, 1.f, 20.f});
+    Frames(1);
+    EXPECT_FALSE(driver->isOnPiste) << "the border is hit but is not the piste";
+    EXPECT_TRUE(dust->isPlaying());
+}
+
+TEST_F(CarDriverTest, StopLetsTheCarCoastAndLeaveItsLastMark) {
+    MakeCar();
+    driver->Boost();
+    Frames(10);
+    const float before = Speed();
+    driver->Stop();
+    EXPECT_FALSE(driver->isRunning);
+    EXPECT_FALSE(driver->enabled());
+    EXPECT_FLOAT_EQ(rb->drag, 2.2f);
+    EXPECT_FLOAT_EQ(rb->angularDrag, 2.f);
+    EXPECT_TRUE(driver->tireMarksOffRoad->emitting);
+    EXPECT_FALSE(driver->tireMarksRoad->emitting);
+    EXPECT_FALSE(boost->isPlaying());
+    Frames(10);
+    EXPECT_GT(Speed(), 0.f) << "not held: it coasts";
+    EXPECT_LT(Speed(), before * 0.7f) << "under the stopped drags";
+}
+
+TEST_F(CarDriverTest, CrashShowsTheWreckPlaysTheEffectAndStops) {
+    ContentErrors errors;
+    GameObject* effect = Prefabs::FromJson(Json::parse(R"({"name": "Crash", "components": [
+        {"type": "FX", "particles": {"ref": "Sparks", "component": "ParticleSystem"}}],
+        "children": [{"name": "Sparks", "components": [{"type": "ParticleSystem", "playOnAwake": false}]}]})"),
+                                           "crash effect", errors);
+    ASSERT_TRUE(effect) << (errors.errors.empty() ? "" : errors.errors.front());
+    templates.push_back(effect);
+    MakeCar();
+    driver->crashFx = effect->GetComponent<FX>();
+    driver->SetRotation({1.f, 0.f, 1.f});
+    Frames(10);
+    Teleport(kOffPiste);
+    driver->Boost();
+    Frames(1);
+    ASSERT_TRUE(dust->isPlaying());
+    ASSERT_TRUE(boost->isPlaying());
+
+    driver->Crash();
+    EXPECT_TRUE(driver->HasCrashed());
+    EXPECT_FALSE(driver->carAlive->activeSelf());
+    EXPECT_TRUE(driver->carCrashed->activeSelf());
+    EXPECT_FALSE(dust->isPlaying());
+    EXPECT_FALSE(boost->isPlaying());
+    EXPECT_TRUE(driver->tireMarksOffRoad->emitting);
+    EXPECT_FALSE(driver->isRunning);
+    Transform* car = driver->transform();
+    FX* played = nullptr;
+    for (int i = 0; i < car->childCount(); ++i)
+        if (auto* fx = car->GetChild(i)->gameObject()->GetComponent<FX>()) played = fx;
+    ASSERT_NE(played, nullptr) << "the effect plays on the car";
+    EXPECT_NEAR(glm::distance(played->transform()->position(), car->position()), 0.f, 1e-4f);
+    EXPECT_NEAR(std::abs(glm::dot(played->transform()->rotation(), car->rotation())), 1.f, 1e-5f);
+    EXPECT_TRUE(played->particles->isPlaying());
+}
+
+// AutoBoost on a computer car heading straight at its target.
+class AutoBoostTest : public CarDriverTest {
+protected:
+    void MakeComputerCar(const glm::vec3& targetDirection) {
+        MakeCar();
+        runner = driver->gameObject()->AddComponent<SplineRunner>();
+        runner->driver = driver;
+        const glm::vec3 start = driver->transform()->position();
+        for (int i = 1; i <= 40; ++i) runner->waypoints.push_back(start + targetDirection * (20.f * static_cast<float>(i)));
+        runner->distanceToTargetOverSpeed = AnimationCurve::Constant(0.f, 100.f, 10.f);
+        autoBoost = driver->gameObject()->AddComponent<AutoBoost>();
+        autoBoost->s = runner;
+        rb->SetVelocity(kForward * 30.f);
+    }
+    // Frame times at which the car was boosted, over `frames` frames.
+    std::vector<float> BoostTimes(int frames) {
+        std::vector<float> times;
+        float last = driver->boostStartTime;
+        for (int i = 0; i < frames; ++i) {
+            Frames(1);
+            if (driver->boostStartTime != last) times.push_back(last = driver->boostStartTime);
+        }
+        return times;
+    }
+    SplineRunner* runner = nullptr;
+    AutoBoost* autoBoost = nullptr;
+};
+
+TEST_F(AutoBoostTest, ZeroLengthPhasesGiveOneFrameBoostsWithShortPauses) {
+    Random::InitState(12345);
+    MakeComputerCar(kForward);
+    autoBoost->minMax_MaxTimeBoost = {0.f, 0.f};
+    autoBoost->minMax_MinTimeNoBoost = {0.1f, 0.2f};
+    const std::vector<float> times = BoostTimes(150);
+    ASSERT_GE(times.size(), 10u);
+    for (std::size_t i = 1; i < times.size(); ++i) {
+        const float gap = times[i] - times[i - 1];
+        EXPECT_GE(gap, 0.1f) << "never two frames in a row";
+        EXPECT_LE(gap, 0.2f + 2.f * kStep + 1e-4f);
+    }
+}
+
+TEST_F(AutoBoostTest, PhasesLastTheirDrawnLength) {
+    Random::InitState(99);
+    MakeComputerCar(kForward);
+    autoBoost->minMax_MaxTimeBoost = {0.3f, 0.3f};
+    autoBoost->minMax_MinTimeNoBoost = {0.5f, 0.5f};
+    const std::vector<float> times = BoostTimes(100);
+    ASSERT_FALSE(times.empty());
+    // Every frame for 0.3 s, then a pause of 0.5 s.
+    int run = 1;
+    while (run < static_cast<int>(times.size()) && times[run] - times[run - 1] < kStep * 1.5f) ++run;
+    EXPECT_NEAR(run * kStep, 0.3f, kStep + 1e-4f);
+    ASSERT_LT(run, static_cast<int>(times.size()));
+    const float pause = times[run] - times[run - 1];
+    EXPECT_GE(pause, 0.5f + kStep - 1e-3f);
+    EXPECT_LE(pause, 0.5f + 2.f * kStep + 1e-3f);
+}
+
+TEST_F(AutoBoostTest, ACarNotHeadingAtItsTargetDoesNotBoost) {
+    MakeComputerCar(kRight);  // the target lies to the side of the car's velocity
+    driver->mass = driver->massOnBoost = 1000.f;  // so heavy that it barely turns towards it
+    autoBoost->minMax_MaxTimeBoost = {0.f, 0.f};
+    EXPECT_TRUE(BoostTimes(30).empty());
+    EXPECT_FALSE(autoBoost->wasBoost);
+    EXPECT_GT(rb->velocity().z, 25.f) << "still heading away from its target";
+}
+
+}  // namespace
