@@ -4,12 +4,15 @@
 #include <cmath>
 
 #include <glm/gtc/constants.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/mat3x3.hpp>
+#include <glm/matrix.hpp>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/Collision.h"
+#include "engine/physics/ContactDispatcher.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RaycastHit.h"
@@ -62,6 +65,7 @@ PhysicsSystem::PhysicsSystem(Engine& engine) : engine_(&engine) {
 PhysicsSystem::PhysicsSystem() { Construct(); }
 
 void PhysicsSystem::Construct() {
+    dispatcher_ = std::make_unique<ContactDispatcher>(*this);
     previous_ = CurrentSystem();
     CurrentSystem() = this;
     ApplySettings();
@@ -115,7 +119,7 @@ void PhysicsSystem::FixedStep(float dt) {
     SyncTransforms();
     world_.Step(dt);
     WriteBack();
-    world_.DispatchEvents([this](const PhysicsEvent& e) { Dispatch(e); });
+    world_.DispatchEvents([this](const PhysicsEvent& e) { dispatcher_->Dispatch(e); });
 }
 
 void PhysicsSystem::SyncTransforms() {
@@ -356,11 +360,21 @@ bool PhysicsSystem::ComputeShape(const Record& r, Collider& c, PhysicsShapeDef& 
     const Transform* frame = r.follow.get();
     const Transform* t = c.transform();
     const glm::quat inverse = glm::inverse(frame->rotation());
-    const glm::vec3 scale = t->lossyScale();
     const Collider::Shape& s = c.described_;
     out.type = s.type;
     out.center = inverse * (t->TransformPoint(s.center) - frame->position());
-    out.rotation = inverse * t->rotation();
+    // The collider's axes as its object is drawn (its full matrix, mirrors included), in the
+    // body's frame, split into a rotation and a per-axis scale; a mirror shows as a negative x
+    // scale. Taking the rotation alone would turn a rotated collider under a mirrored section
+    // the wrong way.
+    const glm::mat3 axes = glm::mat3_cast(inverse) * glm::mat3(t->localToWorldMatrix());
+    glm::vec3 scale(glm::length(axes[0]), glm::length(axes[1]), glm::length(axes[2]));
+    if (std::min({scale.x, scale.y, scale.z}) > 1e-12f) {
+        if (glm::determinant(axes) < 0.0f) scale.x = -scale.x;
+        out.rotation = glm::normalize(glm::quat_cast(glm::mat3(axes[0] / scale.x, axes[1] / scale.y, axes[2] / scale.z)));
+    } else {
+        out.rotation = inverse * t->rotation();  // a flattened object: its rotation as reported
+    }
     out.layer = c.layer();
     out.userData = PackHandle(c);
     switch (s.type) {
@@ -489,68 +503,6 @@ Rigidbody* PhysicsSystem::RigidbodyOf(const Collider& c) const {
     const Record& r = records_[static_cast<std::size_t>(c.record_)];
     if (Rigidbody* rb = r.rigidbody.get()) return rb;
     return r.carrier.get();
-}
-
-void PhysicsSystem::Dispatch(const PhysicsEvent& e) {
-    Collider* a = Resolve(e.userDataA);
-    Collider* b = Resolve(e.userDataB);
-    if (!a || !b) return;
-    const Ref<Rigidbody> rbA(RigidbodyOf(*a));
-    const Ref<Rigidbody> rbB(RigidbodyOf(*b));
-    // The first side's callbacks may destroy either side: look both up again for the second.
-    auto secondSide = [&](const Collision* collision) {
-        Collider* a2 = Resolve(e.userDataA);
-        Collider* b2 = Resolve(e.userDataB);
-        if (a2 && b2) Send(*b2, rbB.get(), *a2, e.type, collision);
-    };
-    if (e.type != PhysicsEventType::CollisionEnter) {
-        Send(*a, rbA.get(), *b, e.type, nullptr);
-        secondSide(nullptr);
-        return;
-    }
-    // Each side sees the other: its collider, body, object, velocity relative to the receiver,
-    // and contact normals pointing from the other towards the receiver.
-    auto describe = [&](Collision& out, Collider& self, Collider& other, Rigidbody* otherBody, float sign) {
-        out.collider = Ref<Collider>(&other);
-        out.rigidbody = Ref<Rigidbody>(otherBody);
-        out.gameObject = Ref<GameObject>(otherBody ? otherBody->gameObject() : other.gameObject());
-        out.transform = Ref<Transform>(otherBody ? otherBody->transform() : other.transform());
-        out.relativeVelocity = -sign * e.relativeVelocity;
-        out.contactCount = e.pointCount;
-        for (int i = 0; i < e.pointCount; ++i) {
-            out.contacts[i].point = e.points[i].point;
-            out.contacts[i].normal = sign * e.points[i].normal;
-            out.contacts[i].separation = e.points[i].separation;
-            out.contacts[i].thisCollider = Ref<Collider>(&self);
-            out.contacts[i].otherCollider = Ref<Collider>(&other);
-        }
-    };
-    Collision forA, forB;
-    describe(forA, *a, *b, rbB.get(), 1.0f);
-    describe(forB, *b, *a, rbA.get(), -1.0f);
-    Send(*a, rbA.get(), *b, e.type, &forA);
-    secondSide(&forB);
-}
-
-void PhysicsSystem::Send(Collider& self, Rigidbody* rb, Collider& other, PhysicsEventType type, const Collision* collision) {
-    // A snapshot of handles: a callback may destroy any of these objects, even at once.
-    receivers_.clear();
-    for (auto& c : self.gameObject()->components()) receivers_.emplace_back(c.get());
-    if (rb && rb->gameObject() != self.gameObject()) {
-        for (auto& c : rb->gameObject()->components()) receivers_.emplace_back(c.get());
-    }
-    const Ref<Collider> otherRef(&other);
-    for (std::size_t i = 0; i < receivers_.size(); ++i) {
-        Component* receiver = receivers_[i].get();
-        Collider* o = otherRef.get();
-        if (!o) return;
-        if (!receiver) continue;
-        switch (type) {
-            case PhysicsEventType::TriggerEnter: receiver->OnTriggerEnter(*o); break;
-            case PhysicsEventType::TriggerExit: receiver->OnTriggerExit(*o); break;
-            case PhysicsEventType::CollisionEnter: receiver->OnCollisionEnter(*collision); break;
-        }
-    }
 }
 
 }  // namespace lapline

@@ -15,11 +15,11 @@ namespace lapline {
 
 class Collider;
 class Component;
+class ContactDispatcher;
 class Mesh;
 class Rigidbody;
 class Transform;
 struct Bounds;
-struct Collision;
 struct RaycastHit;
 
 // The scene's physics: keeps a physics world in step with the Rigidbody and Collider components
@@ -66,6 +66,11 @@ public:
     // Gravity, layer matrix and query settings from Physics.
     void ApplySettings();
 
+    // The rigid body a collider moves with here (its compound's, or a carried trigger's carrier).
+    Rigidbody* RigidbodyOf(const Collider& collider) const;
+    // The collider a shape's user data names, or null once it is destroyed.
+    static Collider* Resolve(std::uint64_t userData);
+
     // Enabled components, whichever system (if any) runs them.
     static void Register(Collider* collider);
     static void Unregister(Collider* collider);
@@ -110,10 +115,6 @@ private:
     PhysicsMeshId MeshFor(const std::shared_ptr<Mesh>& mesh);
     void SyncPoses();
     void WriteBack();
-    void Dispatch(const PhysicsEvent& e);
-    Rigidbody* RigidbodyOf(const Collider& c) const;
-    void Send(Collider& self, Rigidbody* rb, Collider& other, PhysicsEventType type, const Collision* collision);
-    static Collider* Resolve(std::uint64_t userData);
 
     Engine* engine_ = nullptr;
     PhysicsSystem* previous_ = nullptr;
@@ -123,7 +124,7 @@ private:
     std::unordered_map<std::uint64_t, MeshEntry> meshes_;  // by Mesh::id()
     std::uint64_t seenGeneration_ = 0;
     bool bindingsStale_ = true;
-    std::vector<Ref<Component>> receivers_;
+    std::unique_ptr<ContactDispatcher> dispatcher_;
     std::vector<PhysicsShapeDef> scratchShapes_;
 };
 

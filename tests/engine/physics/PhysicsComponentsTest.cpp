@@ -215,6 +215,26 @@ TEST_F(PhysicsComponentsTest, TransformsAndBodiesFollowEachOther) {
     EXPECT_GT(ball->transform()->position().x, 10.9f);  // pushed along by the paddle (now at 9.95)
 }
 
+TEST_F(PhysicsComponentsTest, CollidersUnderAMirroredSectionLieWhereTheyAreDrawn) {
+    // A long box turned 30 degrees inside a section mirrored along x and scaled: probes at its
+    // own local points, placed by its full transform, hit it; just beside it they miss.
+    GameObject* section = Object("Section", {3, 0, 1});
+    section->transform()->SetLocalScale({-1.5f, 1.5f, 1.5f});
+    GameObject* block = Object("Block", {0, 0, 0}, section->transform());
+    block->transform()->SetLocalPosition({1, 0, 2});
+    block->transform()->SetLocalRotation(glm::angleAxis(glm::radians(30.0f), glm::vec3(0, 1, 0)));
+    Box(block, {4, 1, 1});
+    const Transform* t = block->transform();
+    struct Probe { glm::vec3 local; bool hits; };
+    const Probe probes[] = {{{1.9f, 0, 0}, true}, {{-1.9f, 0, 0.4f}, true}, {{0, 0, 0.6f}, false},
+                            {{2.1f, 0, 0}, false}, {{1.9f, 0, -0.6f}, false}};
+    for (const Probe& p : probes) {
+        const glm::vec3 at = t->TransformPoint(p.local);
+        SCOPED_TRACE(testing::Message() << "local " << p.local.x << "," << p.local.z);
+        EXPECT_EQ(Physics::Raycast(at + glm::vec3(0, 5, 0), {0, -1, 0}, 10.0f), p.hits);
+    }
+}
+
 TEST_F(PhysicsComponentsTest, RigidbodyFieldsChangedByCodeReachTheBody) {
     GameObject* a = Object("A", {0, 0, 0});
     Box(a, {1, 1, 1});
