@@ -1,0 +1,259 @@
+#include "game/app/AutoPlayerRoute.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/geometric.hpp>
+
+namespace lapline {
+namespace {
+
+glm::vec2 Flat(const glm::vec3& p) { return {p.x, p.z}; }
+
+// The left perpendicular of a direction given as (x, z): (−z, x), a left turn.
+glm::vec2 Perpendicular(const glm::vec2& d) { return {-d.y, d.x}; }
+
+glm::vec2 NearestOnSegment(const glm::vec2& a, const glm::vec2& b, const glm::vec2& p) {
+    const glm::vec2 ab = b - a;
+    const float len2 = glm::dot(ab, ab);
+    if (len2 <= 0.f) return a;
+    return a + ab * std::clamp(glm::dot(p - a, ab) / len2, 0.f, 1.f);
+}
+
+// The centre path as a closed loop of distinct points (a repeated closing point dropped).
+std::vector<glm::vec2> CentreLoop(const std::vector<glm::vec3>& centrePath) {
+    std::vector<glm::vec2> loop;
+    for (const auto& p : centrePath) {
+        const glm::vec2 q = Flat(p);
+        if (loop.empty() || glm::distance(loop.back(), q) > 1e-3f) loop.push_back(q);
+    }
+    while (loop.size() >= 2 && glm::distance(loop.front(), loop.back()) <= 1e-3f) loop.pop_back();
+    return loop;
+}
+
+// `count` points at equal distances round the loop, the first at the point of the loop nearest
+// to `from`.
+std::vector<glm::vec2> Resample(const std::vector<glm::vec2>& loop, const glm::vec2& from, float spacing) {
+    const std::size_t n = loop.size();
+    std::size_t bestSegment = 0;
+    glm::vec2 bestPoint = loop[0];
+    float bestDistance = std::numeric_limits<float>::infinity();
+    for (std::size_t i = 0; i < n; ++i) {
+        const glm::vec2 q = NearestOnSegment(loop[i], loop[(i + 1) % n], from);
+        const float d = glm::distance(q, from);
+        if (d < bestDistance) {
+            bestDistance = d;
+            bestSegment = i;
+            bestPoint = q;
+        }
+    }
+    // The loop walked from the projected point back to it.
+    std::vector<glm::vec2> walk{bestPoint};
+    for (std::size_t k = 1; k <= n; ++k) walk.push_back(loop[(bestSegment + k) % n]);
+    walk.push_back(bestPoint);
+    float length = 0.f;
+    for (std::size_t i = 1; i < walk.size(); ++i) length += glm::distance(walk[i - 1], walk[i]);
+    const int count = std::max(8, static_cast<int>(std::lround(length / spacing)));
+    const float step = length / static_cast<float>(count);
+
+    std::vector<glm::vec2> out;
+    out.reserve(static_cast<std::size_t>(count));
+    std::size_t segment = 1;
+    float segmentStart = 0.f;  // arc length at walk[segment - 1]
+    for (int j = 0; j < count; ++j) {
+        const float s = step * static_cast<float>(j);
+        while (segment + 1 < walk.size() &&
+               segmentStart + glm::distance(walk[segment - 1], walk[segment]) < s) {
+            segmentStart += glm::distance(walk[segment - 1], walk[segment]);
+            ++segment;
+        }
+        const float len = glm::distance(walk[segment - 1], walk[segment]);
+        const float f = len > 0.f ? std::clamp((s - segmentStart) / len, 0.f, 1.f) : 0.f;
+        out.push_back(walk[segment - 1] + (walk[segment] - walk[segment - 1]) * f);
+    }
+    return out;
+}
+
+// Weight of the bending against the length in the smoothing.
+constexpr float kBending = 10.f;
+// Successive over-relaxation of the smoothing: the line settles in a few hundred passes instead
+// of thousands (any factor below 2 converges).
+constexpr float kOverRelaxation = 1.9f;
+
+struct Interval {
+    float lo = 0.f, hi = 0.f;
+    bool empty = true;
+};
+
+}  // namespace
+
+float AutoPlayerRoute::Distance(const Footprint& f, const glm::vec2& point) {
+    const glm::vec2 side = Perpendicular(f.axis);
+    const glm::vec2 d = point - f.center;
+    const glm::vec2 local{std::abs(glm::dot(d, f.axis)) - f.halfSize.x, std::abs(glm::dot(d, side)) - f.halfSize.y};
+    return glm::length(glm::max(local, glm::vec2(0.f)));
+}
+
+float AutoPlayerRoute::SegmentDistance(const Footprint& f, const glm::vec2& a, const glm::vec2& b) {
+    const glm::vec2 side = Perpendicular(f.axis);
+    auto toLocal = [&](const glm::vec2& p) { return glm::vec2(glm::dot(p - f.center, f.axis), glm::dot(p - f.center, side)); };
+    const glm::vec2 la = toLocal(a), lb = toLocal(b);
+    // Clip the segment against the rectangle (Liang–Barsky): any part left inside means it crosses.
+    float t0 = 0.f, t1 = 1.f;
+    const glm::vec2 d = lb - la;
+    bool inside = true;
+    for (int axis = 0; axis < 2 && inside; ++axis) {
+        for (const float sign : {-1.f, 1.f}) {
+            const float p = sign * d[axis];
+            const float q = f.halfSize[axis] - sign * la[axis];
+            if (p == 0.f) {
+                if (q < 0.f) inside = false;
+                continue;
+            }
+            const float r = q / p;
+            if (p < 0.f) t0 = std::max(t0, r);
+            else t1 = std::min(t1, r);
+            if (t0 > t1) inside = false;
+        }
+    }
+    if (inside) return 0.f;
+    float best = std::min(Distance(f, a), Distance(f, b));
+    for (const float sx : {-1.f, 1.f}) {
+        for (const float sy : {-1.f, 1.f}) {
+            const glm::vec2 corner = f.center + f.axis * (sx * f.halfSize.x) + side * (sy * f.halfSize.y);
+            best = std::min(best, glm::distance(corner, NearestOnSegment(a, b, corner)));
+        }
+    }
+    return best;
+}
+
+AutoPlayerRoute::Result AutoPlayerRoute::Plan(const std::vector<glm::vec3>& centrePath, const glm::vec3& start,
+                                              const glm::vec3& checkpoint, const std::vector<Footprint>& obstacles,
+                                              const Settings& settings) {
+    Result result;
+    const std::vector<glm::vec2> loop = CentreLoop(centrePath);
+    if (loop.size() < 3 || settings.spacing <= 0.f) return result;
+    result.valid = true;
+
+    const std::vector<glm::vec2> centre = Resample(loop, Flat(start), settings.spacing);
+    const int n = static_cast<int>(centre.size());
+    auto at = [n](int i) { return static_cast<std::size_t>(((i % n) + n) % n); };
+    std::vector<glm::vec2> normal(centre.size());
+    for (int i = 0; i < n; ++i) {
+        const glm::vec2 t = centre[at(i + 1)] - centre[at(i - 1)];
+        const float len = glm::length(t);
+        normal[at(i)] = len > 0.f ? Perpendicular(t / len) : glm::vec2(0.f);
+    }
+
+    // Allowed lateral offsets along each point's normal.
+    const float halfPiste = std::max(0.f, settings.pisteWidth * 0.5f);
+    const float corridor = std::max(0.f, halfPiste - settings.edgeMargin);
+    std::vector<float> lo(centre.size(), -corridor), hi(centre.size(), corridor);
+    std::vector<bool> fixed(centre.size(), false);
+
+    // The start is where the route begins and ends: fixed.
+    const float startOffset = glm::dot(Flat(start) - centre[0], normal[0]);
+    lo[0] = hi[0] = startOffset;
+    fixed[0] = true;
+
+    // The checkpoint: the nearest centre point keeps an offset that passes within the radius.
+    int k = 0;
+    for (int i = 1; i < n; ++i)
+        if (glm::distance(centre[at(i)], Flat(checkpoint)) < glm::distance(centre[at(k)], Flat(checkpoint))) k = i;
+    const glm::vec2 toCheckpoint = Flat(checkpoint) - centre[at(k)];
+    const float checkpointOffset = glm::dot(toCheckpoint, normal[at(k)]);
+    const float along = glm::dot(toCheckpoint, Perpendicular(normal[at(k)]) * -1.f);
+    const float reach = std::sqrt(std::max(0.f, settings.checkpointRadius * settings.checkpointRadius - along * along));
+    auto applyCheckpoint = [&] {
+        if (k == 0) return;  // the start is fixed; a checkpoint on it is a content problem
+        const float wlo = checkpointOffset - reach, whi = checkpointOffset + reach;
+        const float nlo = std::max(lo[at(k)], wlo), nhi = std::min(hi[at(k)], whi);
+        if (nlo <= nhi) {
+            lo[at(k)] = nlo;
+            hi[at(k)] = nhi;
+        } else {
+            // The window lies outside what else is allowed: the window wins, at its nearest end.
+            lo[at(k)] = hi[at(k)] = nhi < wlo ? wlo : whi;
+        }
+    };
+    applyCheckpoint();
+
+    // Obstacles: each blocks an interval of offsets at the points it comes near; it is passed on
+    // the side that leaves the most room, given what is already decided.
+    for (const Footprint& f : obstacles) {
+        std::vector<Interval> blocked(centre.size());
+        bool any = false;
+        for (int i = 0; i < n; ++i) {
+            const std::size_t ii = at(i);
+            if (Distance(f, centre[ii]) > halfPiste + settings.clearance) continue;
+            Interval& b = blocked[ii];
+            for (float t = -halfPiste; t <= halfPiste; t += 1.f) {
+                if (Distance(f, centre[ii] + normal[ii] * t) >= settings.clearance) continue;
+                if (b.empty) b.lo = b.hi = t;
+                b.lo = std::min(b.lo, t - 1.f);
+                b.hi = std::max(b.hi, t + 1.f);
+                b.empty = false;
+                any = true;
+            }
+        }
+        if (!any) continue;
+        float roomLeft = std::numeric_limits<float>::infinity(), roomRight = roomLeft;
+        for (int i = 0; i < n; ++i) {
+            const std::size_t ii = at(i);
+            if (blocked[ii].empty) continue;
+            roomLeft = std::min(roomLeft, hi[ii] - blocked[ii].hi);
+            roomRight = std::min(roomRight, blocked[ii].lo - lo[ii]);
+        }
+        const bool passLeft = roomLeft >= roomRight;
+        for (int i = 0; i < n; ++i) {
+            const std::size_t ii = at(i);
+            if (blocked[ii].empty) continue;
+            if (passLeft) lo[ii] = std::max(lo[ii], blocked[ii].hi);
+            else hi[ii] = std::min(hi[ii], blocked[ii].lo);
+        }
+    }
+    // Gaps too narrow for the clearance: the line runs through their middle.
+    for (std::size_t i = 0; i < centre.size(); ++i) {
+        if (lo[i] > hi[i]) lo[i] = hi[i] = (lo[i] + hi[i]) * 0.5f;
+    }
+    lo[0] = hi[0] = startOffset;
+    applyCheckpoint();
+
+    // Smoothing: each point in turn takes the offset, within its bounds, that minimises the
+    // line's length (squared first differences, which pull it taut across the bends) plus its
+    // bending (squared second differences, weighted so that a bend is rounded over a few points
+    // rather than kinked at an apex), until the line settles.
+    std::vector<float> offset(centre.size());
+    for (std::size_t i = 0; i < centre.size(); ++i) offset[i] = std::clamp(0.f, lo[i], hi[i]);
+    auto point = [&](int i) { return centre[at(i)] + normal[at(i)] * offset[at(i)]; };
+    for (int it = 0; it < settings.iterations; ++it) {
+        for (int i = 1; i < n; ++i) {
+            const std::size_t ii = at(i);
+            if (fixed[ii]) continue;
+            const glm::vec2 target = ((point(i - 1) + point(i + 1)) * (1.f + 4.f * kBending) -
+                                      (point(i - 2) + point(i + 2)) * kBending) /
+                                     (2.f + 6.f * kBending);
+            const float best = glm::dot(target - centre[ii], normal[ii]);
+            offset[ii] = std::clamp(offset[ii] + (best - offset[ii]) * kOverRelaxation, lo[ii], hi[ii]);
+        }
+    }
+
+    result.points.reserve(centre.size() + 1);
+    for (int i = 0; i < n; ++i) {
+        const glm::vec2 p = point(i);
+        result.points.emplace_back(p.x, start.y, p.y);
+    }
+    result.points.push_back(result.points.front());
+    result.checkpointIndex = k;
+    result.checkpointDistance = glm::distance(point(k), Flat(checkpoint));
+    for (const Footprint& f : obstacles) {
+        for (std::size_t i = 1; i < result.points.size(); ++i)
+            result.minClearance = std::min(result.minClearance,
+                                           SegmentDistance(f, Flat(result.points[i - 1]), Flat(result.points[i])));
+    }
+    result.clear = result.minClearance >= settings.clearance - settings.spacing &&
+                   result.checkpointDistance <= settings.checkpointRadius + 1e-3f;
+    return result;
+}
+
+}  // namespace lapline

@@ -1,0 +1,46 @@
+#pragma once
+#include <vector>
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+namespace lapline {
+
+struct RacerDef;
+
+// The built-in player's finger during a race: held (boost) on straights, lifted (coast) before
+// tight bends. A fresh boost decays slowly and a boosted car turns slower and runs faster, so
+// the decision looks ahead along the car's route: boost now only if boosting this frame and
+// lifting right after would still leave the car, as the boost fades, the turn rate that every
+// coming bend asks for at the speed it will have there.
+class AutoPlayerThrottle {
+public:
+    // Share of the car's turn rate that a bend may ask for.
+    float safety = 0.7f;
+    // Arc length on each side of a point over which the route's bending is measured.
+    float curvatureWindow = 10.f;
+
+    // The route the car drives, a closed loop (a repeated closing point is ignored).
+    void SetRoute(const std::vector<glm::vec3>& route);
+    bool HasRoute() const { return points.size() >= 3; }
+
+    // Whether the finger should be down this frame for a car at `carPosition` driving with `def`.
+    bool ShouldBoost(const glm::vec3& carPosition, const RacerDef& def);
+
+    // The route's bending at its point i, in radians per unit of length.
+    float Curvature(int i) const { return curvature[static_cast<std::size_t>(i)]; }
+    int PointCount() const { return static_cast<int>(points.size()); }
+    // The route point nearest to the car at the last decision; -1 before the first.
+    int NearestIndex() const { return nearest; }
+
+private:
+    int FindNearest(const glm::vec2& position);
+    glm::vec2 PointAtArc(float s) const;
+
+    std::vector<glm::vec2> points;
+    std::vector<float> arc;        // arc length at each point; arc.back() is the loop's length
+    std::vector<float> curvature;  // per point
+    int nearest = -1;
+};
+
+}  // namespace lapline

@@ -1,0 +1,227 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include <glm/geometric.hpp>
+
+#include "game/app/AutoPlayerRoute.h"
+#include "game/app/AutoPlayerThrottle.h"
+#include "game/core/RacerDef.h"
+
+using namespace lapline;
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+// A stadium loop: two straights of `straight` along z joined by half circles of `radius`, driven
+// anticlockwise seen from above, starting in the middle of the right straight (x = +radius).
+std::vector<glm::vec3> Stadium(float radius, float straight, float step = 4.f) {
+    std::vector<glm::vec3> out;
+    const float half = straight * 0.5f;
+    for (float z = 0.f; z < half; z += step) out.emplace_back(radius, 0.f, z);
+    for (float a = 0.f; a < kPi; a += step / radius) out.emplace_back(radius * std::cos(a), 0.f, half + radius * std::sin(a));
+    for (float z = half; z > -half; z -= step) out.emplace_back(-radius, 0.f, z);
+    for (float a = kPi; a < 2.f * kPi; a += step / radius)
+        out.emplace_back(radius * std::cos(a), 0.f, -half + radius * std::sin(a));
+    for (float z = -half; z < 0.f; z += step) out.emplace_back(radius, 0.f, z);
+    return out;
+}
+
+glm::vec2 Flat(const glm::vec3& p) { return {p.x, p.z}; }
+
+// Distance from a point to the polyline `loop` (closed).
+float DistanceToLoop(const std::vector<glm::vec3>& loop, const glm::vec3& p) {
+    float best = 1e30f;
+    for (std::size_t i = 0; i < loop.size(); ++i) {
+        const glm::vec2 a = Flat(loop[i]), b = Flat(loop[(i + 1) % loop.size()]), q = Flat(p);
+        const glm::vec2 ab = b - a;
+        const float t = glm::dot(ab, ab) > 0.f ? std::clamp(glm::dot(q - a, ab) / glm::dot(ab, ab), 0.f, 1.f) : 0.f;
+        best = std::min(best, glm::distance(a + ab * t, q));
+    }
+    return best;
+}
+
+float Length(const std::vector<glm::vec3>& line) {
+    float sum = 0.f;
+    for (std::size_t i = 1; i < line.size(); ++i) sum += glm::distance(line[i - 1], line[i]);
+    return sum;
+}
+
+AutoPlayerRoute::Footprint Square(glm::vec2 center, float half, float angle = 0.f) {
+    AutoPlayerRoute::Footprint f;
+    f.center = center;
+    f.axis = {std::cos(angle), std::sin(angle)};
+    f.halfSize = {half, half};
+    return f;
+}
+
+class AutoPlayerRouteTest : public ::testing::Test {
+protected:
+    // A 400 × 700 oval, a piste 90 wide: start on the right straight, checkpoint on the left one.
+    std::vector<glm::vec3> centre = Stadium(200.f, 300.f);
+    glm::vec3 start{200.f, 0.f, 0.f};
+    glm::vec3 checkpoint{-200.f, 0.f, 0.f};
+    AutoPlayerRoute::Settings settings;
+};
+
+TEST_F(AutoPlayerRouteTest, LoopFromTheStartThroughTheCheckpointInsideThePiste) {
+    const auto r = AutoPlayerRoute::Plan(centre, start, checkpoint, {}, settings);
+    ASSERT_TRUE(r.valid);
+    EXPECT_TRUE(r.clear);
+    ASSERT_GT(r.points.size(), 100u);
+    EXPECT_LT(glm::distance(r.points.front(), start), 1e-3f);
+    EXPECT_EQ(r.points.front(), r.points.back());
+    EXPECT_LE(glm::distance(r.points[static_cast<std::size_t>(r.checkpointIndex)], checkpoint), settings.checkpointRadius);
+    const float corridor = settings.pisteWidth * 0.5f - settings.edgeMargin;
+    for (std::size_t i = 1; i < r.points.size(); ++i) {
+        EXPECT_LE(DistanceToLoop(centre, r.points[i]), corridor + 0.5f) << "point " << i;
+        // Points a drawer keeps: each one drawing step from the last, never under its 5 units.
+        EXPECT_NEAR(glm::distance(r.points[i - 1], r.points[i]), settings.spacing, settings.spacing * 0.5f) << i;
+    }
+    // A racing line: it cuts the bends, so it is shorter than the centre.
+    EXPECT_LT(Length(r.points), Length(centre) - 50.f);
+    // It goes the way the centre path goes (up the right straight first).
+    EXPECT_GT(r.points[5].z, r.points[0].z);
+}
+
+// An obstacle is passed on the side with more room, keeping the clearance.
+TEST_F(AutoPlayerRouteTest, ObstaclesArePassedOnTheRoomierSide) {
+    struct Case {
+        float x;             // across the left straight (centre at x = -200; +x is inside the loop)
+        bool passesOutside;  // the line runs at x below the obstacle
+    };
+    for (const Case c : {Case{-185.f, true}, Case{-215.f, false}}) {
+        const auto obstacle = Square({c.x, 100.f}, 6.f);
+        const auto r = AutoPlayerRoute::Plan(centre, start, checkpoint, {obstacle}, settings);
+        ASSERT_TRUE(r.valid);
+        EXPECT_TRUE(r.clear) << c.x;
+        EXPECT_GE(r.minClearance, settings.clearance - settings.spacing) << c.x;
+        for (const auto& p : r.points) {
+            if (std::abs(p.z - 100.f) > 3.f || p.x > 0.f) continue;
+            if (c.passesOutside) EXPECT_LT(p.x, c.x - 6.f) << c.x;
+            else EXPECT_GT(p.x, c.x + 6.f) << c.x;
+        }
+    }
+}
+
+TEST_F(AutoPlayerRouteTest, ARotatedObstacleAcrossTheLineIsKeptClearOf) {
+    // A long bar across the right straight's inner half, turned 30 degrees.
+    const auto bar = AutoPlayerRoute::Footprint{{185.f, 150.f}, {std::cos(0.5f), std::sin(0.5f)}, {20.f, 3.f}};
+    const auto r = AutoPlayerRoute::Plan(centre, start, checkpoint, {bar}, settings);
+    EXPECT_TRUE(r.clear);
+    for (std::size_t i = 1; i < r.points.size(); ++i)
+        EXPECT_GE(AutoPlayerRoute::SegmentDistance(bar, Flat(r.points[i - 1]), Flat(r.points[i])), settings.clearance - settings.spacing);
+}
+
+// Two obstacles that leave too narrow a gap: the line runs through its middle, is reported not
+// clear, and still passes the checkpoint and closes at the start.
+TEST_F(AutoPlayerRouteTest, ANarrowGapIsCrossedInItsMiddleAndReported) {
+    const std::vector<AutoPlayerRoute::Footprint> pair{Square({-217.f, 120.f}, 10.f), Square({-183.f, 120.f}, 10.f)};
+    const auto r = AutoPlayerRoute::Plan(centre, start, checkpoint, pair, settings);
+    ASSERT_TRUE(r.valid);
+    EXPECT_FALSE(r.clear);
+    EXPECT_GT(r.minClearance, 5.f);
+    EXPECT_LE(r.checkpointDistance, settings.checkpointRadius);
+    EXPECT_EQ(r.points.front(), r.points.back());
+}
+
+TEST_F(AutoPlayerRouteTest, TheCheckpointWinsOverTheLineItsObstacleWouldGive) {
+    // The checkpoint near the left straight's outer edge, an obstacle just inside it: the line
+    // would pass inside the obstacle, but must come within the radius of the checkpoint.
+    checkpoint = {-235.f, 0.f, 0.f};
+    const auto r = AutoPlayerRoute::Plan(centre, start, checkpoint, {Square({-215.f, 0.f}, 4.f)}, settings);
+    EXPECT_LE(r.checkpointDistance, settings.checkpointRadius + 1e-3f);
+}
+
+TEST_F(AutoPlayerRouteTest, ACentrePathThatIsNoLoopGivesNoRoute) {
+    for (const auto& path : {std::vector<glm::vec3>{}, std::vector<glm::vec3>{{0, 0, 0}, {10, 0, 0}, {0, 0, 0}}}) {
+        const auto r = AutoPlayerRoute::Plan(path, start, checkpoint, {}, settings);
+        EXPECT_FALSE(r.valid);
+        EXPECT_TRUE(r.points.empty());
+    }
+}
+
+TEST(AutoPlayerFootprintTest, SegmentDistances) {
+    const auto box = Square({0.f, 0.f}, 5.f);
+    const auto turned = Square({0.f, 0.f}, 5.f, kPi / 4.f);
+    struct Case {
+        const AutoPlayerRoute::Footprint& f;
+        glm::vec2 a, b;
+        float expected;
+    };
+    const Case cases[] = {
+        {box, {-20, 0}, {20, 0}, 0.f},           // straight through
+        {box, {-20, 8}, {20, 8}, 3.f},           // alongside a face
+        {box, {8, 9}, {20, 30}, 5.f},            // off a corner: from (5, 5) to (8, 9)
+        {box, {2, 2}, {3, 3}, 0.f},              // inside
+        {turned, {-20, 7.5f}, {20, 7.5f}, 7.5f - 5.f * std::sqrt(2.f)},  // above the turned square's top corner
+        {turned, {6, -1}, {6, 1}, 6.f - 5.f * std::sqrt(2.f)},           // beside its right corner (inside it: 0)
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(AutoPlayerRoute::SegmentDistance(c.f, c.a, c.b), std::max(0.f, c.expected), 1e-3f)
+            << c.a.x << "," << c.a.y << " - " << c.b.x << "," << c.b.y;
+}
+
+RacerDef DefaultRacer() {
+    RacerDef def;
+    def.rotationSpeedAfterBoost = AnimationCurve::Linear(0.f, 0.f, 1.f, 1.f);
+    return def;
+}
+
+// A loop with long straights and tight hairpins (radius 12: a boosted car turns no tighter than
+// about 15).
+class AutoPlayerThrottleTest : public ::testing::Test {
+protected:
+    AutoPlayerThrottleTest() { throttle.SetRoute(Stadium(12.f, 400.f, 2.f)); }
+    // Distance before the top hairpin (z = 200 on the right straight) at which the car lifts.
+    float LiftDistance(const RacerDef& def) {
+        for (float z = -150.f; z <= 200.f; z += 1.f)
+            if (!throttle.ShouldBoost({12.f, 0.f, z}, def)) return 200.f - z;
+        return 0.f;
+    }
+    AutoPlayerThrottle throttle;
+};
+
+TEST_F(AutoPlayerThrottleTest, BoostsOnTheStraightAndLiftsBeforeTheHairpin) {
+    const RacerDef def = DefaultRacer();
+    EXPECT_TRUE(throttle.ShouldBoost({12.f, 0.f, -100.f}, def));
+    EXPECT_FALSE(throttle.ShouldBoost({12.f, 0.f, 195.f}, def));
+    EXPECT_FALSE(throttle.ShouldBoost({0.f, 0.f, 212.f}, def));  // in the hairpin
+    // Without boost the car turns at 360°/s: a radius of 12 needs 35 / 12 rad/s = 167°/s, which
+    // it has; at full boost 47 / 12 rad/s = 224°/s, more than its 180. It must lift while the
+    // boost can still fall far enough: 1.5 s of decay cover about 60 units.
+    const float lift = LiftDistance(def);
+    EXPECT_GT(lift, 20.f);
+    EXPECT_LT(lift, 90.f);
+}
+
+TEST_F(AutoPlayerThrottleTest, TheLiftPointFollowsTheCarsTuning) {
+    RacerDef slowDecay = DefaultRacer();
+    RacerDef fastDecay = DefaultRacer();
+    fastDecay.boostLosePerSecond = 40.f;  // the boost is gone in 0.3 s
+    RacerDef agile = DefaultRacer();
+    agile.maxRotationSpeedMaxBoost = 360.f;  // turns as tight boosted as not
+    EXPECT_GT(LiftDistance(slowDecay), LiftDistance(fastDecay) + 20.f);
+    EXPECT_EQ(LiftDistance(agile), 0.f);
+}
+
+TEST(AutoPlayerThrottleRouteTest, BendingOfACircleIsOneOverItsRadius) {
+    AutoPlayerThrottle throttle;
+    std::vector<glm::vec3> circle;
+    for (int i = 0; i < 90; ++i) {
+        const float a = 2.f * kPi * static_cast<float>(i) / 90.f;
+        circle.emplace_back(50.f * std::cos(a), 0.f, 50.f * std::sin(a));
+    }
+    circle.push_back(circle.front());  // a closing copy is ignored
+    throttle.SetRoute(circle);
+    ASSERT_EQ(throttle.PointCount(), 90);
+    for (int i = 0; i < 90; i += 15) EXPECT_NEAR(throttle.Curvature(i), 1.f / 50.f, 0.001f) << i;
+    // A gentle circle never asks for a lift; nothing is decided without a route.
+    EXPECT_TRUE(throttle.ShouldBoost({50.f, 0.f, 0.f}, DefaultRacer()));
+    AutoPlayerThrottle none;
+    EXPECT_FALSE(none.ShouldBoost({0.f, 0.f, 0.f}, DefaultRacer()));
+}
+
+}  // namespace
