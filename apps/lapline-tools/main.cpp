@@ -1,1 +1,81 @@
-int main() { return 0; }
+// lapline-tools: the game's tools for content work, run outside play (no game is running).
+//   lapline-tools [--content-dir DIR] [--log-level LEVEL] COMMAND [ARGS...]
+// Each command is one entry of kCommands; it gets the arguments after its name and returns the
+// exit code: 0 done, 1 failed (bad content, nothing rendered...), 2 bad arguments.
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "apps/lapline-tools/SectionPreview.h"
+#include "engine/core/Log.h"
+#include "engine/platform/ContentDir.h"
+
+using namespace lapline;
+
+namespace {
+
+struct Command {
+    const char* name;
+    const char* arguments;
+    const char* summary;
+    int (*run)(const std::vector<std::string>& args);
+};
+
+const Command kCommands[] = {
+    {"preview-section", SectionPreview::kArguments, "render a section's track from above into a PNG",
+     &SectionPreview::Main},
+};
+
+std::string Usage() {
+    std::string u =
+        "usage: lapline-tools [--content-dir DIR] [--log-level info|warning|error|none] COMMAND [ARGS...]\n"
+        "\ncommands:\n";
+    for (const Command& c : kCommands) {
+        u += "  ";
+        u += c.name;
+        u += " ";
+        u += c.arguments;
+        u += "\n      ";
+        u += c.summary;
+        u += "\n";
+    }
+    return u;
+}
+
+int BadArguments(const std::string& message) {
+    std::fprintf(stderr, "lapline-tools: %s\n%s", message.c_str(), Usage().c_str());
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::size_t i = 0;
+    // Options shared by every command come before the command's name.
+    for (; i < args.size() && args[i].starts_with("-"); ++i) {
+        const std::string& a = args[i];
+        if (a == "--help" || a == "-h") {
+            std::fputs(Usage().c_str(), stdout);
+            return 0;
+        }
+        if (i + 1 >= args.size()) return BadArguments(a + " needs a value");
+        const std::string& value = args[++i];
+        if (a == "--content-dir") {
+            ContentDir::SetOverride(value);
+        } else if (a == "--log-level") {
+            LogLevel level;
+            if (!Log::ParseLevel(value, level))
+                return BadArguments("--log-level takes info, warning, error or none, not \"" + value + "\"");
+            Log::SetStderrLevel(level);
+        } else {
+            return BadArguments("unknown option \"" + a + "\"");
+        }
+    }
+    if (i >= args.size()) return BadArguments("no command given");
+    const std::string& name = args[i];
+    for (const Command& c : kCommands)
+        if (name == c.name) return c.run(std::vector<std::string>(args.begin() + static_cast<long>(i) + 1, args.end()));
+    return BadArguments("unknown command \"" + name + "\"");
+}

@@ -1,0 +1,121 @@
+// Track geometry costs: rebuilding a section's road mesh with its collider, and smoothing a drawn
+// route. Goals: Regenerate of a 24-point track (20 rows per curve, 8 piste and 4 border cells)
+// under 2 ms; Chaikin::Closed of a 300-point route with 5 iterations under 200 µs.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/math/AnimationCurve.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/render/MeshFilter.h"
+#include "game/core/CoreDef.h"
+#include "game/core/CoreDefProvider.h"
+#include "game/core/Section.h"
+#include "game/track/Chaikin.h"
+#include "game/track/Trajectory.h"
+#include "game/track/TrajectoryMeshGenerator.h"
+
+using namespace lapline;
+
+namespace {
+
+// A closed loop of `n` points on an ellipse of 200 × 350, handles along the tangent.
+std::vector<TrajectoryPoint> EllipseTrack(int n) {
+    std::vector<TrajectoryPoint> points;
+    const float step = 6.2831853f / static_cast<float>(n);
+    for (int i = 0; i <= n; ++i) {
+        const float a = step * static_cast<float>(i % n);
+        const glm::vec3 p(200.f * std::cos(a), 0.f, 350.f * std::sin(a));
+        const glm::vec3 tangent = glm::normalize(glm::vec3(-200.f * std::sin(a), 0.f, 350.f * std::cos(a)));
+        const float handle = 0.35f * glm::length(glm::vec3(200.f, 0.f, 350.f)) * step;
+        TrajectoryPoint tp;
+        tp.point = p;
+        tp.tangeantIn = p - tangent * handle;
+        tp.tangeantOut = p + tangent * handle;
+        points.push_back(tp);
+    }
+    points.pop_back();  // 24 distinct points; the road closes itself by running over the first curve again
+    return points;
+}
+
+}  // namespace
+
+// A section with a 24-point loop and the ground of the goal, under the definitions.
+struct TrackScene {
+    Scene scene;
+    TrajectoryMeshGenerator* generator = nullptr;
+
+    TrackScene() {
+        Scene::SetCurrent(&scene);
+        auto def = std::make_shared<CoreDef>();
+        GroundDef& g = def->groundDef;
+        g.subdivisionsCount = 20;
+        g.pisteSubdivisions = 8;
+        g.borderSubdivisions = 4;
+        g.borderWidth = 6.f;
+        g.borderMaxHeight = 1.5f;
+        g.borderCurveLeft = AnimationCurve::EaseInOut(0.f, 0.f, 1.f, 1.f);
+        g.borderCurveRight = AnimationCurve::EaseInOut(0.f, 0.f, 1.f, 1.f);
+        GameObject* root = GameObject::Create("Root", &scene);
+        root->AddComponent<CoreDefProvider>()->coreDef = def;
+        GameObject* go = GameObject::Create("Section", root->transform());
+        go->AddComponent<Section>();
+        auto* trajectory = go->AddComponent<Trajectory>();
+        trajectory->points = EllipseTrack(24);
+        generator = go->AddComponent<TrajectoryMeshGenerator>();
+        generator->trajectory = trajectory;
+        generator->meshFilter = go->AddComponent<MeshFilter>();
+        generator->collider = go->AddComponent<MeshCollider>();
+    }
+    ~TrackScene() {
+        scene.Clear();
+        Scene::SetCurrent(nullptr);
+    }
+};
+
+// The mesh, and its collision copy (triangle BVH and internal-edge data) built by the physics
+// system as it would be before the next step.
+static void BM_RegenerateTrack24WithCollider(benchmark::State& state) {
+    PhysicsSystem physics;
+    TrackScene track;
+    for (auto _ : state) {
+        track.generator->Regenerate();
+        physics.SyncTransforms();
+        benchmark::DoNotOptimize(track.generator->pisteTrianglesCount);
+    }
+    state.counters["triangles"] = static_cast<double>(track.generator->meshFilter->sharedMesh->TriangleCount());
+}
+BENCHMARK(BM_RegenerateTrack24WithCollider)->Unit(benchmark::kMicrosecond);
+
+// The mesh alone, to tell the generator's share from the collider's.
+static void BM_RegenerateTrack24MeshOnly(benchmark::State& state) {
+    TrackScene track;
+    for (auto _ : state) {
+        track.generator->Regenerate();
+        benchmark::DoNotOptimize(track.generator->pisteTrianglesCount);
+    }
+}
+BENCHMARK(BM_RegenerateTrack24MeshOnly)->Unit(benchmark::kMicrosecond);
+
+static void BM_ChaikinClosed300(benchmark::State& state) {
+    std::vector<glm::vec3> route;
+    for (int i = 0; i < 300; ++i) {
+        const float a = 6.2831853f * static_cast<float>(i) / 300.f;
+        route.emplace_back(200.f * std::cos(a) + 15.f * std::sin(7.f * a), 0.f, 350.f * std::sin(a));
+    }
+    Chaikin::Def def;
+    def.ratio = 0.25f;
+    def.iterations = 5;
+    for (auto _ : state) {
+        auto smoothed = Chaikin::Closed(route, def);
+        benchmark::DoNotOptimize(smoothed.data());
+    }
+}
+BENCHMARK(BM_ChaikinClosed300)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();
