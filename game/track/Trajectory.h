@@ -1,4 +1,5 @@
 #pragma once
+#include <cassert>
 #include <optional>
 #include <vector>
 
@@ -33,8 +34,11 @@ public:
     // Curve i in world space; none, with the error "Invalid curve index" logged, when i is not
     // between 0 and the number of points minus 2.
     std::optional<Bezier::BezierCurve> GetCurveIndex(int i) const;
-    // points[i] as stored, in local space (i must be a valid point index).
-    const TrajectoryPoint& GetMainPointForCurveIndex(int i) const { return points[i]; }
+    // points[i] as stored, in local space; i must be a point index.
+    const TrajectoryPoint& GetMainPointForCurveIndex(int i) const {
+        assert(i >= 0 && i < static_cast<int>(points.size()));
+        return points[static_cast<std::size_t>(i)];
+    }
     // Rebuilds the table of the first curve (in the current world placement); without a curve the
     // error is logged and the old table stays.
     void RegenerateControlPoints();
