@@ -179,12 +179,20 @@ std::shared_ptr<Texture> BuiltinAssets::LoadTexture(const std::string& path, std
     if (name == "checker") {
         int size = p.Int("size", 64, 1, 4096), cells = p.Int("cells", 8, 1, 4096);
         glm::vec4 a = p.Colour("a", kWhite), b = p.Colour("b", kBlack);
-        if (p.Done()) tex = Texture::Checker(size, cells, a, b);
+        const std::string filter = p.Word("filter", {"point", "bilinear"}, "point");
+        if (p.Done()) {
+            tex = Texture::Checker(size, cells, a, b);
+            if (filter == "bilinear") tex->SetFilter(Texture::Filter::Bilinear);
+        }
     } else if (name == "stripes") {
         int size = p.Int("size", 64, 1, 4096), count = p.Int("count", 8, 1, 4096);
         glm::vec4 a = p.Colour("a", kWhite), b = p.Colour("b", kBlack);
         std::string across = p.Word("across", {"u", "v"}, "u");
-        if (p.Done()) tex = Texture::Stripes(size, count, a, b, across == "u");
+        const std::string filter = p.Word("filter", {"point", "bilinear"}, "point");
+        if (p.Done()) {
+            tex = Texture::Stripes(size, count, a, b, across == "u");
+            if (filter == "bilinear") tex->SetFilter(Texture::Filter::Bilinear);
+        }
     } else if (name == "dot") {
         int size = p.Int("size", 32, 1, 4096);
         if (p.Done()) tex = Texture::SoftDot(size);

@@ -12,8 +12,9 @@ class Texture;
 //   "builtin:NAME" or "builtin:NAME?key=value&key=value"
 // Meshes: box (size=x,y,z or one number), cylinder / cone (radius, height, segments),
 // sphere (radius, slices, stacks), plane (width, depth, cells), quad (width, height),
-// car (color). Textures: checker (size, cells, a, b), stripes (size, count, a, b, across=u|v),
-// dot (size), solid (color). Colours are "#rrggbb" or "#rrggbbaa"; unset values take the shapes'
+// car (color). Textures: checker (size, cells, a, b, filter), stripes (size, count, a, b,
+// across=u|v, filter), dot (size), solid (color); filter=point (crisp, the default) or
+// filter=bilinear (smoothed and mipmapped: no shimmer on ground seen from afar). Colours are "#rrggbb" or "#rrggbbaa"; unset values take the shapes'
 // defaults. These loaders are registered with the AssetDatabase, which shares one object per path.
 class BuiltinAssets {
 public:

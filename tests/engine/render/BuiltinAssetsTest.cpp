@@ -44,6 +44,10 @@ TEST(BuiltinAssets, NamedShapesAndTexturesAreBuiltWithTheirParameters) {
     ASSERT_NE(stripes, nullptr) << error;
     EXPECT_EQ(stripes->image().GetPixel(3, 0), glm::u8vec4(255, 255, 255, 255));
     EXPECT_EQ(stripes->image().GetPixel(0, 3), glm::u8vec4(0, 0, 0, 255));
+    EXPECT_EQ(stripes->filter(), Texture::Filter::Point);
+    auto smooth = BuiltinAssets::LoadTexture("builtin:checker?filter=bilinear", error);
+    ASSERT_NE(smooth, nullptr) << error;
+    EXPECT_EQ(smooth->filter(), Texture::Filter::Bilinear);
 }
 
 TEST(BuiltinAssets, BadNamesAndParametersAreErrorsThatSayWhat) {
