@@ -126,9 +126,9 @@ public:
     int onPiste = 0;
     void FixedUpdate() override {
         auto* rb = GetComponent<Rigidbody>();
-        const glm::vec3 p = rb->position();
+        const glm::vec3 p = rb->position() + glm::vec3(0, 2, 0);
         RaycastHit hit;
-        if (Physics::Raycast(p + glm::vec3(0, 2, 0), {0, -1, 0}, hit, 5.0f, 1 << kPisteLayer) &&
+        if (Physics::Raycast(p, {0, -1, 0}, hit, 5.0f, 1 << kPisteLayer) &&
             hit.triangleIndex < pisteTriangles) {
             ++onPiste;
         }
@@ -160,11 +160,12 @@ void BM_RaceStepScene(benchmark::State& state) {
         const float lane = kRadius + (i % 3 - 1) * 5.0f;
         GameObject* car = GameObject::Create("Car", &scene);
         car->SetLayer(kCarLayer);
-        car->transform()->SetPosition(glm::vec3(std::cos(a), 0.0f, std::sin(a)) * lane + glm::vec3(0, 2, 0));
+        car->transform()->SetPosition(glm::vec3(std::cos(a), 0.0f, std::sin(a)) * lane);
         car->AddComponent<Rigidbody>()->constraints = RigidbodyConstraints::FreezeRotation;
-        GameObject* body = GameObject::Create("Body", car->transform());
-        body->SetLayer(kCarLayer);
-        body->AddComponent<BoxCollider>()->size = glm::vec3(8, 4, 16);
+        // As the car prefabs have it: the box raised above the body's origin (a compound shape).
+        auto* box = car->AddComponent<BoxCollider>();
+        box->center = glm::vec3(0, 2.6f, 0);
+        box->size = glm::vec3(8.4f, 5, 16);
         auto* driver = car->AddComponent<RingDriver>();
         driver->lane = lane;
         driver->pisteTriangles = road.pisteTriangles;

@@ -106,9 +106,16 @@ btVector3 ToBt(const V& v) { return btVector3(v.x, v.y, v.z); }
 int PhysicsBoxTriangleAlgorithm::Collide(const btVector3& halfExtents, const btTransform& boxPose,
                                          const btVector3 triangle[3], btScalar threshold,
                                          Contact out[kMaxContacts]) {
+    const btVector3 local[3] = {boxPose.invXform(triangle[0]), boxPose.invXform(triangle[1]),
+                                boxPose.invXform(triangle[2])};
+    return CollideLocal(halfExtents, boxPose, local, threshold, out);
+}
+
+int PhysicsBoxTriangleAlgorithm::CollideLocal(const btVector3& halfExtents, const btTransform& boxPose,
+                                              const btVector3 triangle[3], btScalar threshold,
+                                              Contact out[kMaxContacts]) {
     const V h = ToV(halfExtents);
-    V p[3];
-    for (int i = 0; i < 3; ++i) p[i] = ToV(boxPose.invXform(triangle[i]));
+    const V p[3] = {ToV(triangle[0]), ToV(triangle[1]), ToV(triangle[2])};
     const V e[3] = {p[1] - p[0], p[2] - p[1], p[0] - p[2]};
     V n = glm::cross(e[0], p[2] - p[0]);
     const float scale2 = std::max(glm::dot(e[0], e[0]), std::max(glm::dot(e[1], e[1]), glm::dot(e[2], e[2])));
@@ -258,13 +265,14 @@ void PhysicsBoxTriangleAlgorithm::processCollision(const btCollisionObjectWrappe
     const btCollisionObjectWrapper* triWrap = boxFirst ? body1 : body0;
     const auto* box = static_cast<const btBoxShape*>(boxWrap->getCollisionShape());
     const auto* tri = static_cast<const btTriangleShape*>(triWrap->getCollisionShape());
-    const btTransform& triPose = triWrap->getWorldTransform();
-    const btVector3 corners[3] = {triPose(tri->m_vertices1[0]), triPose(tri->m_vertices1[1]),
-                                  triPose(tri->m_vertices1[2])};
+    const btTransform& boxPose = boxWrap->getWorldTransform();
+    // Mesh space straight to box space: one transform per corner.
+    const btTransform toBox = boxPose.inverseTimes(triWrap->getWorldTransform());
+    const btVector3 corners[3] = {toBox(tri->m_vertices1[0]), toBox(tri->m_vertices1[1]), toBox(tri->m_vertices1[2])};
     const btScalar margin = tri->getMargin();  // a thickened triangle (zero for our meshes)
     Contact contacts[kMaxContacts];
-    const int n = Collide(box->getHalfExtentsWithMargin(), boxWrap->getWorldTransform(), corners,
-                          manifold_->getContactBreakingThreshold() + margin, contacts);
+    const int n = CollideLocal(box->getHalfExtentsWithMargin(), boxPose, corners,
+                               manifold_->getContactBreakingThreshold() + margin, contacts);
     for (int i = 0; i < n; ++i) {
         const Contact& c = contacts[i];
         const btVector3 onTriangle = c.pointOnTriangle + c.normal * margin;

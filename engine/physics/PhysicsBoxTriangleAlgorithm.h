@@ -32,6 +32,9 @@ public:
     // triangle in world space. Fills up to four contacts closer than `threshold`; returns the count.
     static int Collide(const btVector3& halfExtents, const btTransform& boxPose, const btVector3 triangle[3],
                        btScalar threshold, Contact out[kMaxContacts]);
+    // The same with the triangle already in the box's frame (contacts still in world space).
+    static int CollideLocal(const btVector3& halfExtents, const btTransform& boxPose, const btVector3 triangle[3],
+                            btScalar threshold, Contact out[kMaxContacts]);
 
     PhysicsBoxTriangleAlgorithm(const btCollisionAlgorithmConstructionInfo& ci,
                                 const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1);
