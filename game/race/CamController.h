@@ -3,32 +3,44 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
-#include "engine/render/Camera.h"
 
 namespace lapline {
 
+class Animator;
+class Camera;
+class CameraPoses;
 class Transform;
 
-// The camera rig: it snaps to the player's car at every warm-up, then follows it smoothly.
-// Its rotation is never changed; the framing comes from the camera's offset under the rig.
+// The camera rig: it snaps to the player's car at every warm-up, then follows it smoothly. Its
+// own rotation is never changed. The camera under it is framed by the followed car's section:
+// when that section's camera animation object carries CameraPoses, the camera is put at their
+// blend after every frame (overview while drawing, chase while racing, the win and crash
+// framings); otherwise it keeps its authored offset under the rig.
 class CamController : public Behaviour {
     LAPLINE_COMPONENT(CamController, Behaviour)
 public:
-    Ref<Camera> cam;  // the game camera, under the rig (the UI projects through it)
+    Ref<Camera> cam;          // the game camera, under the rig (the UI projects through it)
     float smoothTime = 0.2f;  // seconds
+    Ref<Animator> anim;       // the rig's own camera animation, if any; not driven here
     Ref<Transform> followTarget;
     glm::vec3 posVelocity{0.f};
+    // Run time: the framings of the followed car's section, found by Setup.
+    Ref<CameraPoses> poses;
 
-    // Stores the target and moves the rig onto it at once; a null target stops the follow.
+    // Stores the target, moves the rig onto it at once and takes the framings of the target's
+    // section; a null target stops the follow.
     void Setup(Transform* target);
 
     void LateUpdate() override;
 
-    void Fields(FieldVisitor& v) override {
-        Behaviour::Fields(v);
-        v("cam", cam);
-        v("smoothTime", smoothTime);
-    }
+    void Fields(FieldVisitor& v) override;
+
+    // The poses of the section that `target`'s car races on: on the object of that section's
+    // camera animation; null when there are none.
+    static CameraPoses* PosesOf(Transform* target);
+
+private:
+    void PlaceCamera();
 };
 
 }  // namespace lapline
