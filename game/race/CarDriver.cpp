@@ -51,6 +51,10 @@ bool CarDriver::IsBoostedNow() {
 }
 
 void CarDriver::Start() {
+    if (rb) {
+        bodyDrag = rb->drag;
+        bodyAngularDrag = rb->angularDrag;
+    }
     if (carAlive) carAlive->SetActive(true);
     if (carCrashed) carCrashed->SetActive(false);
     SetEmitting(tireMarksRoad, false);
@@ -132,6 +136,23 @@ void CarDriver::Crash() {
     if (carCrashed) carCrashed->SetActive(true);
     if (FX* played = FX::TryPlayInstance(crashFx.get(), transform())) played->transform()->SetRotation(transform()->rotation());
     Stop();
+}
+
+void CarDriver::Restart() {
+    if (enabled() && !hasCrashed) return;
+    hasCrashed = false;
+    if (carAlive) carAlive->SetActive(true);
+    if (carCrashed) carCrashed->SetActive(false);
+    SetEmitting(tireMarksRoad, false);
+    SetEmitting(tireMarksOffRoad, false);
+    if (rb) {
+        rb->drag = bodyDrag;
+        rb->angularDrag = bodyAngularDrag;
+    }
+    currentBoost = 0.f;
+    boostLastFrame = false;
+    isOnPiste = true;
+    SetEnabled(true);
 }
 
 const glm::quat& CarDriver::ReachedRotation() {

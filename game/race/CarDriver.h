@@ -67,6 +67,10 @@ public:
     // The wreck replaces the intact model, the crash effect plays, then Stop().
     void Crash();
     bool HasCrashed() const { return hasCrashed; }
+    // A race starting again (after a revive) with a car that was stopped or wrecked: the intact
+    // model comes back, the body gets its own drags again and the driver drives once more.
+    // Nothing happens for a car that is still driving.
+    void Restart();
 
     void Start() override;
     void Update() override;
@@ -84,6 +88,9 @@ private:
     static void SetEmitting(const Ref<TrailRenderer>& trail, bool emitting);
 
     bool hasCrashed = false;
+    // The body's authored drags, taken before the first frame: a restart gives them back.
+    float bodyDrag = 0.f;
+    float bodyAngularDrag = 0.05f;
 };
 
 }  // namespace lapline

@@ -32,13 +32,17 @@ void SplineRunner::Setup(Section& owner) {
 }
 
 void SplineRunner::StartRace() {
+    // The race may start again after a revive: a stopped or wrecked car drives once more.
+    if (driver && driver->isRunning) driver->Restart();
     if (playerIndicator) playerIndicator->SetBool("IsRacing", true);
     currentTargetIdx_ = FindClosestIdx(0, static_cast<int>(waypoints.size())).first;
 }
 
 void SplineRunner::Crash() {
     if (driver) {
-        if (driver->HasCrashed()) return;
+        // Only a racing car crashes: a wreck touching another obstacle, or a car coasting after
+        // its finish, is not a new crash (it would turn a victory into a game over).
+        if (!driver->isRunning || driver->HasCrashed()) return;
         driver->Crash();
     }
     if (section) section->DidCrash(this);

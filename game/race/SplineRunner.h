@@ -44,10 +44,10 @@ public:
     void Setup(Section& owner);
     void SetPath(const std::vector<glm::vec3>& path) { waypoints = path; }
     // The marker shows the race; the target starts at the waypoint nearest to the car over the
-    // whole path.
+    // whole path. A car the section has switched on again after a stop or crash is re-armed.
     void StartRace();
-    // The driver crashes, then the section is told. A car crashes once: later contacts of the
-    // wreck do nothing.
+    // The driver crashes, then the section is told. Only a racing car crashes, once: later
+    // contacts of the wreck, or of a car coasting after its finish, do nothing.
     void Crash();
 
     // (index, squared distance) of the waypoint nearest to the car among maxAdvance waypoints from

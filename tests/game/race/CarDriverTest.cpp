@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <glm/geometric.hpp>
 
+#include "engine/anim/Animator.h"
+#include "engine/assets/Asset.h"
+#include "engine/assets/Instantiate.h"
 #include "engine/assets/Prefabs.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -18,15 +22,19 @@
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/TrailRenderer.h"
 #include "game/core/CoreDef.h"
 #include "game/core/CoreDefProvider.h"
+#include "game/core/SkinsDef.h"
 #include "game/race/AutoBoost.h"
 #include "game/race/CarDriver.h"
+#include "game/race/RaceRunner.h"
 #include "game/race/SplineRunner.h"
 #include "game/track/TrajectoryMeshGenerator.h"
 #include "toolkit/fx/FX.h"
+#include "toolkit/pooling/PoolsManager.h"
 
 using namespace lapline;
 
@@ -352,6 +360,34 @@ TEST_F(CarDriverTest, CrashShowsTheWreckPlaysTheEffectAndStops) {
     EXPECT_TRUE(played->particles->isPlaying());
 }
 
+TEST_F(CarDriverTest, ARaceStartingAgainRearmsAWreckedCar) {
+    MakeCar();
+    rb->drag = 0.3f;
+    auto* runner = driver->gameObject()->AddComponent<SplineRunner>();
+    runner->driver = driver;
+    runner->waypoints = {{0.f, 1.f, -100.f}, {0.f, 1.f, 0.f}, {0.f, 1.f, 100.f}};
+    Frames(10);
+    driver->Crash();
+    Frames(100);
+    ASSERT_LT(Speed(), 1.f);
+
+    driver->isRunning = true;  // as the section does when the race starts again after a revive
+    runner->StartRace();
+    EXPECT_TRUE(driver->enabled());
+    EXPECT_FALSE(driver->HasCrashed());
+    EXPECT_TRUE(driver->carAlive->activeSelf());
+    EXPECT_FALSE(driver->carCrashed->activeSelf());
+    EXPECT_FALSE(driver->tireMarksOffRoad->emitting);
+    EXPECT_FLOAT_EQ(rb->drag, 0.3f) << "its own drag again";
+    Frames(20);
+    EXPECT_NEAR(Speed(), 35.f, 0.5f) << "it drives again";
+
+    const float before = Speed();
+    runner->StartRace();  // a car that is driving is left alone
+    EXPECT_FLOAT_EQ(Speed(), before);
+    EXPECT_TRUE(driver->enabled());
+}
+
 // AutoBoost on a computer car heading straight at its target.
 class AutoBoostTest : public CarDriverTest {
 protected:
@@ -418,6 +454,89 @@ TEST_F(AutoBoostTest, ACarNotHeadingAtItsTargetDoesNotBoost) {
     EXPECT_TRUE(BoostTimes(30).empty());
     EXPECT_FALSE(autoBoost->wasBoost);
     EXPECT_GT(rb->velocity().z, 25.f) << "still heading away from its target";
+}
+
+// The authored cars: every skin is a complete car, and a copy of one drives, boosts and crashes.
+class CarPrefabsTest : public CarDriverTest {
+protected:
+    static std::shared_ptr<SkinsDef> Skins() { return AssetDatabase::Load<SkinsDef>("defs/SkinsDef.json"); }
+};
+
+TEST_F(CarPrefabsTest, EverySkinIsACompleteCarInItsOwnColour) {
+    auto skins = Skins();
+    ASSERT_NE(skins, nullptr);
+    std::vector<SplineRunner*> cars{skins->playerPrefab.get()};
+    for (auto& ai : skins->aiPrefabs) cars.push_back(ai.get());
+    ASSERT_GE(skins->aiPrefabs.size(), 4u);
+    std::vector<std::string> looks;
+    for (SplineRunner* car : cars) {
+        ASSERT_NE(car, nullptr);
+        const std::string name = car->name();
+        CarDriver* d = car->driver.get();
+        ASSERT_NE(d, nullptr) << name;
+        EXPECT_TRUE(car->racer) << name;
+        EXPECT_TRUE(car->playerIndicator) << name;
+        EXPECT_GT(car->distanceToTargetOverSpeed.length(), 0) << name;
+        EXPECT_TRUE(d->rb && d->tireMarksRoad && d->tireMarksOffRoad && d->carAlive && d->carCrashed && d->crashFx) << name;
+        EXPECT_FALSE(d->fxOffRoad.empty()) << name;
+        EXPECT_FALSE(d->boostFx.empty()) << name;
+        EXPECT_EQ(d->pisteLayerMask.LayerIndex(), kPisteLayer) << name;
+        EXPECT_FALSE(d->carCrashed->activeSelf()) << name;
+        EXPECT_NE(car->GetComponentInChildren<BoxCollider>(true), nullptr) << name;
+        auto* boostComponent = car->GetComponent<AutoBoost>();
+        if (car == cars.front()) {
+            EXPECT_EQ(boostComponent, nullptr) << "the player boosts with a finger";
+        } else {
+            ASSERT_NE(boostComponent, nullptr) << name;
+            EXPECT_EQ(boostComponent->s.get(), car) << name;
+        }
+        auto* filter = d->carAlive->GetComponent<MeshFilter>();
+        ASSERT_TRUE(filter && filter->sharedMesh) << name;
+        looks.push_back(filter->sharedMesh->assetPath());
+    }
+    std::sort(looks.begin(), looks.end());
+    EXPECT_EQ(std::unique(looks.begin(), looks.end()), looks.end()) << "each car has its own colour";
+}
+
+TEST_F(CarPrefabsTest, ACopyOfTheComputerCarDrivesItsPathBoostsAndCrashes) {
+    auto skins = Skins();
+    ASSERT_NE(skins, nullptr);
+    SplineRunner* tmpl = skins->aiPrefabs.front().get();
+    ASSERT_NE(tmpl, nullptr);
+    GameObject* poolsObject = GameObject::Create("PoolsManager", &scene);
+    poolsObject->SetActive(false);
+    auto* pools = poolsObject->AddComponent<PoolsManager>();
+    pools->poolsContainer = GameObject::Create("Free", poolsObject->transform())->transform();
+    poolsObject->SetActive(true);
+    GameObject* copy = Instantiator::Clone(*tmpl->gameObject(), {0.f, 0.f, -150.f}, QuaternionMath::Identity(),
+                                           game->transform());
+    auto* car = copy->GetComponent<SplineRunner>();
+    CarDriver* d = car->driver.get();
+    ASSERT_EQ(d->gameObject(), copy) << "references point into the copy";
+    d->def = def->player.racerDef;
+    for (int i = 0; i <= 30; ++i) car->waypoints.push_back({0.f, 0.f, -140.f + 10.f * static_cast<float>(i)});
+    car->StartRace();
+    d->isRunning = true;
+    Frames(100);  // two seconds down a straight line
+
+    EXPECT_GT(copy->transform()->position().z, -150.f + 50.f);
+    EXPECT_NEAR(copy->transform()->position().x, 0.f, 1.f);
+    EXPECT_NEAR(copy->transform()->position().y, 0.f, 0.5f) << "resting on the piste";
+    EXPECT_TRUE(d->isOnPiste);
+    EXPECT_GT(d->currentSpeed, 35.f) << "its AutoBoost boosts it on the straight";
+
+    car->Crash();
+    EXPECT_TRUE(d->carCrashed->activeSelf());
+    EXPECT_FALSE(d->carAlive->activeSelf());
+    FX* played = nullptr;
+    for (int i = 0; i < copy->transform()->childCount(); ++i)
+        if (auto* fx = copy->transform()->GetChild(i)->gameObject()->GetComponent<FX>()) played = fx;
+    ASSERT_NE(played, nullptr);
+    EXPECT_FALSE(played->particlesArray.empty());
+    EXPECT_TRUE(played->particlesArray.front()->isPlaying());
+    Frames(200);
+    EXPECT_FALSE(played->gameObject()->activeSelf()) << "the effect is given back to its pool after its delay";
+    EXPECT_EQ(played->transform()->parent(), pools->poolsContainer.get());
 }
 
 }  // namespace

@@ -212,6 +212,20 @@ TEST_F(SplineRunnerTest, ACarCrashesOnceAndItsSectionHearsOfIt) {
     EXPECT_EQ(crashed.size(), 1u);
 }
 
+TEST_F(SplineRunnerTest, ACarThatIsNotRacingDoesNotCrash) {
+    auto* section = GameObject::Create("Section", game->transform())->AddComponent<Section>();
+    runner->section = section;
+    int crashes = 0;
+    section->onRunnerDidCrash += [&](SplineRunner*) { ++crashes; };
+    runner->Crash();  // waiting on the grid
+    driver->isRunning = true;
+    driver->Stop();   // finished, coasting
+    runner->Crash();
+    EXPECT_EQ(crashes, 0);
+    EXPECT_FALSE(driver->HasCrashed());
+    EXPECT_TRUE(driver->carAlive.get() == nullptr || driver->carAlive->activeSelf());
+}
+
 TEST_F(SplineRunnerTest, SetupTakesAnOffsetPathAlongTheSectionsTrack) {
     GameObject* sectionObject = GameObject::Create("Section", game->transform());
     auto* section = sectionObject->AddComponent<Section>();
