@@ -14,10 +14,12 @@
 #include "engine/core/Time.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/InputSystem.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/platform/ContentDir.h"
 #include "engine/platform/DataDir.h"
 #include "engine/platform/LaunchOptions.h"
+#include "engine/platform/SafeFile.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
 #include "engine/render/GlRenderBackend.h"
@@ -133,6 +135,13 @@ int main(int argc, char** argv) {
         input.SetScript(std::move(script));
     }
     ContentErrors errors;
+    // Gravity and the layer collision matrix are authored with the content.
+    const char* kPhysicsSettings = "settings/Physics.json";
+    if (SafeFile::Exists(ContentDir::Resolve(kPhysicsSettings)) && !Physics::LoadSettings(kPhysicsSettings, errors)) {
+        errors.Report();
+        std::fprintf(stderr, "lapline: %s has content errors\n", kPhysicsSettings);
+        return 2;
+    }
     if (!Prefabs::LoadScene(options.scene, scene, errors)) {
         errors.Report();
         std::fprintf(stderr, "lapline: the scene %s has content errors\n", options.scene.c_str());
