@@ -35,6 +35,8 @@ bool LaunchOptions::Parse(const std::vector<std::string>& args, LaunchOptions& o
             out.headless = true;
         } else if (a == "--dev") {
             out.dev = true;
+        } else if (a == "--autoplay") {
+            out.autoplay = true;
         } else if (a == "--help" || a == "-h") {
             out.help = true;
         } else if (a == "--version") {
@@ -105,6 +107,7 @@ std::string LaunchOptions::Usage(const std::string& program) {
            "  --at-frame N          the frame --screenshot takes\n"
            "  --log-level LEVEL     info, warning, error or none (standard error)\n"
            "  --dev                 developer's build: debug keys (R restart, Q quit, U next level)\n"
+           "  --autoplay            a built-in player plays: draws routes, races, game after game\n"
            "  --version             print the version and exit\n"
            "  --help                print this and exit\n";
 }

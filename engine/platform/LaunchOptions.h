@@ -21,6 +21,7 @@ struct LaunchOptions {
     std::string screenshot;            // PNG written at the end of frame `screenshotFrame`
     std::int64_t screenshotFrame = 1;  // --at-frame (1 is the first frame)
     bool dev = false;  // the developer's build: authoring aids and debug keys
+    bool autoplay = false;  // the built-in player plays the game
     bool help = false;
     bool version = false;
 

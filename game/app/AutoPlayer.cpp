@@ -1,0 +1,391 @@
+#include "game/app/AutoPlayer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/geometric.hpp>
+
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/assets/JsonFields.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/input/InputSystem.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Mesh.h"
+#include "game/app/AppController.h"
+#include "game/core/CoreController.h"
+#include "game/core/CoreDef.h"
+#include "game/core/GameEventsRecorder.h"
+#include "game/core/Section.h"
+#include "game/race/CarDriver.h"
+#include "game/race/CrashCollide.h"
+#include "game/race/InputController.h"
+#include "game/race/RaceDrawer.h"
+#include "game/race/RaceRunner.h"
+#include "game/race/SplineRunner.h"
+
+namespace lapline {
+namespace {
+
+// Frames the drawer gets, after the last sample, to report the route complete.
+constexpr int kDrawGraceFrames = 3;
+// Frames the camera must keep still before the finger touches down; past the time the camera is
+// taken as it is.
+constexpr int kSettledFrames = 3;
+constexpr float kSettleTimeout = 5.f;
+// Pause on a game over before the next game.
+constexpr float kGameOverPause = 2.f;
+
+glm::vec2 Flat(const glm::vec3& p) { return {p.x, p.z}; }
+
+// The shape of a collider as a box in its object's local space: centre and half-sizes.
+bool LocalBox(const Collider& collider, glm::vec3& center, glm::vec3& half) {
+    Collider::Shape shape;
+    if (!collider.Describe(shape)) return false;
+    center = shape.center;
+    switch (shape.type) {
+        case PhysicsShapeType::Box: half = shape.size * 0.5f; return true;
+        case PhysicsShapeType::Sphere: half = glm::vec3(shape.radius); return true;
+        case PhysicsShapeType::Capsule:
+            half = glm::vec3(shape.radius);
+            half[std::clamp(shape.direction, 0, 2)] = std::max(shape.radius, shape.height * 0.5f);
+            return true;
+        case PhysicsShapeType::Mesh:
+            if (!shape.mesh) return false;
+            center = shape.mesh->bounds().center;
+            half = shape.mesh->bounds().extents;
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::vector<AutoPlayerRoute::Footprint> AutoPlayer::FindObstacles(const GameObject& root) {
+    std::vector<AutoPlayerRoute::Footprint> out;
+    for (const CrashCollide* crash : root.GetComponentsInChildren<CrashCollide>()) {
+        for (const Collider* collider : crash->gameObject()->GetComponentsInChildren<Collider>()) {
+            if (collider->isTrigger || !collider->enabled()) continue;
+            glm::vec3 center, half;
+            if (!LocalBox(*collider, center, half)) continue;
+            const Transform* t = collider->transform();
+            AutoPlayerRoute::Footprint f;
+            f.center = Flat(t->TransformPoint(center));
+            glm::vec2 axis = Flat(t->TransformDirection({1.f, 0.f, 0.f}));
+            if (glm::length(axis) < 1e-4f) axis = Flat(t->TransformDirection({0.f, 1.f, 0.f}));
+            f.axis = glm::length(axis) < 1e-4f ? glm::vec2(1.f, 0.f) : glm::normalize(axis);
+            const glm::vec2 side(-f.axis.y, f.axis.x);
+            // The rectangle that holds the box's eight corners seen from above.
+            for (int corner = 0; corner < 8; ++corner) {
+                const glm::vec3 local = center + half * glm::vec3(corner & 1 ? 1.f : -1.f, corner & 2 ? 1.f : -1.f,
+                                                                  corner & 4 ? 1.f : -1.f);
+                const glm::vec2 d = Flat(t->TransformPoint(local)) - f.center;
+                f.halfSize.x = std::max(f.halfSize.x, std::abs(glm::dot(d, f.axis)));
+                f.halfSize.y = std::max(f.halfSize.y, std::abs(glm::dot(d, side)));
+            }
+            out.push_back(f);
+        }
+    }
+    return out;
+}
+
+bool AutoPlayer::Bind() {
+    if (app && core) return true;
+    if (bindFailed) return false;
+    Scene* s = scene();
+    app = s ? s->FindObjectOfType<AppController>() : nullptr;
+    core = app ? app->coreGame : Ref<CoreController>();
+    if (!app || !core) {
+        Log::Error("AutoPlayer: the scene has no AppController with a core controller; there is nothing to play");
+        bindFailed = true;
+        return false;
+    }
+    if (!input) Log::Error("AutoPlayer: no input system to touch the screen through; the bot cannot play");
+    return true;
+}
+
+float AutoPlayer::StateTime() const { return Time::time() - stateEnteredAt; }
+
+void AutoPlayer::Update() {
+    if (!Bind()) return;
+    const GameStateType* state = core->GameStateMachine.CurrentState();
+    if (state != lastState) {
+        lastState = state;
+        stateEnteredAt = Time::time();
+        OnStateChanged(state);
+    }
+    if (!state) return;
+    if (state == &core->GS_WARMUP) UpdateWarmup();
+    else if (state == &core->GS_STARTED) UpdateDrawing();
+    else if (state == &core->GS_WAIT_FOR_START) UpdateWaitForStart();
+    else if (state == &core->GS_RACING) UpdateRacing();
+    else if (state == &core->GS_WON || state == &core->GS_GAME_OVER) UpdateResult();
+    else Lift();
+}
+
+void AutoPlayer::OnStateChanged(const GameStateType* state) {
+    // Whatever the finger was doing belonged to the state that is over.
+    Lift();
+    if (state == &core->GS_WARMUP) drewThisGame = false;
+    if (state == &core->GS_STARTED) {
+        drawPhase = DrawPhase::Settle;
+        attempts = 0;
+        settledFrames = 0;
+    }
+    if (state == &core->GS_RACING) throttle.SetRoute({});
+    if (state == &core->GS_WON || state == &core->GS_GAME_OVER) resultReported = false;
+}
+
+void AutoPlayer::UpdateWarmup() {
+    // The main menu's play control.
+    if (StateTime() >= reactionTime) app->Go();
+}
+
+bool AutoPlayer::CameraSettled() {
+    const Camera* cam = Camera::main();
+    if (!cam) return false;
+    const glm::mat4 view = cam->projectionMatrix() * cam->worldToCameraMatrix();
+    bool same = true;
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r) same = same && std::abs(view[c][r] - lastView[c][r]) <= 1e-5f * (1.f + std::abs(view[c][r]));
+    lastView = view;
+    settledFrames = same ? settledFrames + 1 : 0;
+    return settledFrames >= kSettledFrames || StateTime() >= kSettleTimeout;
+}
+
+bool AutoPlayer::PlanRoute() {
+    Section* section = core->CurrentSection();
+    RaceDrawer* drawer = core->CurrentDrawer();
+    if (!section || !drawer || section->basePath.empty()) {
+        Log::Warning("AutoPlayer: the game has no section centre path to draw along");
+        return false;
+    }
+    AutoPlayerRoute::Settings settings;
+    settings.pisteWidth = section->pisteWidth;
+    settings.edgeMargin = edgeMargin;
+    settings.clearance = obstacleClearance + clearancePerCrash * static_cast<float>(crashesOnLevel[core->CurrentLevelIdx()]);
+    // A route the drawer refused passes nearer the checkpoint next time.
+    settings.checkpointRadius = checkpointRadius * std::pow(0.5f, static_cast<float>(attempts));
+    settings.spacing = drawStep;
+    const std::vector<AutoPlayerRoute::Footprint> obstacles =
+        core->dynamicCont ? FindObstacles(*core->dynamicCont->gameObject()) : std::vector<AutoPlayerRoute::Footprint>{};
+    route = AutoPlayerRoute::Plan(section->basePath, drawer->GetStartPositionPathToContinue(), drawer->checkpointPosition,
+                                  obstacles, settings);
+    if (!route.valid) {
+        Log::Warning("AutoPlayer: the centre path of " + section->name() + " is not a loop; nothing to draw");
+        return false;
+    }
+    if (!route.clear)
+        Log::Warning("AutoPlayer: no line on " + section->name() + " keeps clear of every obstacle (closest at " +
+                     std::to_string(static_cast<int>(route.minClearance)) + " units)");
+    // Onto the drawer's plane, where its ray casts will find the points again.
+    const glm::vec3 normal(drawer->m_Plane);
+    const float len = glm::length(normal);
+    if (len > 0.f) {
+        for (auto& p : route.points) p -= normal / len * ((glm::dot(normal, p) + drawer->m_Plane.w) / len);
+    }
+    warnedOffScreen = false;
+    return true;
+}
+
+void AutoPlayer::UpdateDrawing() {
+    switch (drawPhase) {
+        case DrawPhase::Settle:
+            if (!CameraSettled() || StateTime() < reactionTime) return;
+            if (!PlanRoute()) {
+                drawPhase = DrawPhase::GaveUp;
+                return;
+            }
+            Press(ToScreen(route.points[0]));
+            nextSample = 1;
+            framesAfterLastSample = 0;
+            drewThisGame = true;
+            drawPhase = DrawPhase::Touching;
+            return;
+        case DrawPhase::Touching:
+            if (nextSample < route.points.size()) {
+                Move(ToScreen(route.points[nextSample++]));
+                return;
+            }
+            // Still drawing after the route came back to the start: the drawer did not take it.
+            if (++framesAfterLastSample < kDrawGraceFrames) return;
+            Lift();
+            if (++attempts >= drawAttempts) {
+                Log::Warning("AutoPlayer: the drawer took none of " + std::to_string(attempts) + " routes; the bot stops drawing");
+                drawPhase = DrawPhase::GaveUp;
+                return;
+            }
+            settledFrames = 0;
+            drawPhase = DrawPhase::Settle;
+            return;
+        case DrawPhase::GaveUp: return;
+    }
+}
+
+void AutoPlayer::UpdateWaitForStart() {
+    if (StateTime() < reactionTime) return;
+    // The drawing guide's controls: start a route just drawn; redraw one kept from a lost game.
+    if (drewThisGame) core->StartRace();
+    else core->StartRedraw();
+}
+
+void AutoPlayer::UpdateRacing() {
+    Section* section = core->CurrentSection();
+    SplineRunner* runner = section ? section->player.get() : nullptr;
+    CarDriver* driver = runner ? runner->driver.get() : nullptr;
+    if (!driver) {
+        Lift();
+        return;
+    }
+    if (!throttle.HasRoute()) throttle.SetRoute(runner->waypoints);
+    const int crashes = crashesOnLevel[core->CurrentLevelIdx()];
+    throttle.safety = throttleSafety * std::pow(0.85f, static_cast<float>(crashes));
+    const bool boost = driver->isRunning && throttle.ShouldBoost(runner->transform()->position(), driver->def);
+    const bool invert = core->def && core->def->player.invertControl;
+    const bool down = boost != invert;
+    if (down && !fingerDown) Press(BoostPoint());
+    else if (!down) Lift();
+
+    if (StateTime() > raceTimeout) {
+        Log::Warning("AutoPlayer: the race on " + section->name() + " has not ended after " +
+                     std::to_string(static_cast<int>(raceTimeout)) + " s; leaving it");
+        NextGame();
+    }
+}
+
+void AutoPlayer::UpdateResult() {
+    Lift();
+    if (resultReported) return;
+    const bool won = lastState == &core->GS_WON;
+    if (won) {
+        // The victory screen stays while the computer cars finish (or until the timeout).
+        bool running = false;
+        if (const Section* section = core->CurrentSection()) {
+            for (const auto& runner : section->drivers)
+                running = running || (runner && runner->driver && runner->driver->isRunning);
+        }
+        if (running && StateTime() < resultTimeout) return;
+    } else if (StateTime() < kGameOverPause) {
+        return;
+    }
+    ReportResult(won);
+    resultReported = true;
+    NextGame();
+}
+
+void AutoPlayer::ReportResult(bool won) {
+    const std::int64_t level = core->CurrentLevelIdx();
+    if (won) ++gamesWon;
+    else {
+        ++gamesLost;
+        ++crashesOnLevel[level];
+    }
+    int place = -1;
+    Json places = Json::array();
+    std::string others;
+    if (const Section* section = core->CurrentSection()) {
+        for (const auto& runner : section->drivers) {
+            const int p = runner && runner->racer ? runner->racer->place : -1;
+            places.push_back(p);
+            if (runner == section->player) {
+                place = p;
+                continue;
+            }
+            others += (others.empty() ? "" : ", ") + (p > 0 ? std::to_string(p) : std::string("-"));
+        }
+    }
+    const std::string outcome = won ? "won, place " + std::to_string(place) : "lost";
+    Log::Info("AutoPlayer: level " + std::to_string(level) + " " + outcome + "; computer cars' places: " +
+              (others.empty() ? "none" : others));
+    if (GameEventsRecorder* recorder = scene() ? scene()->FindObjectOfType<GameEventsRecorder>() : nullptr)
+        recorder->Record("autoplayResult", Json{{"won", won}, {"place", place}, {"places", places}});
+}
+
+void AutoPlayer::NextGame() {
+    Lift();
+    drewThisGame = false;
+    throttle.SetRoute({});
+    // The result screens' way out; the play or retry control follows from the state it leads to.
+    app->Quit();
+}
+
+glm::vec2 AutoPlayer::ToScreen(const glm::vec3& world) {
+    const Camera* cam = Camera::main();
+    if (!cam) return glm::vec2(0.f);
+    const glm::vec3 p = cam->WorldToScreenPoint(world);
+    const glm::vec2 size(static_cast<float>(cam->pixelWidth()), static_cast<float>(cam->pixelHeight()));
+    // A finger lands on whole pixels of the screen.
+    glm::vec2 screen(std::round(p.x), std::round(p.y));
+    if (p.z <= 0.f || screen.x < 0.f || screen.y < 0.f || screen.x > size.x - 1.f || screen.y > size.y - 1.f) {
+        if (!warnedOffScreen)
+            Log::Warning("AutoPlayer: the route leaves the screen; the camera does not show the whole loop");
+        warnedOffScreen = true;
+        screen = glm::clamp(screen, glm::vec2(0.f), size - 1.f);
+    }
+    return screen;
+}
+
+glm::vec2 AutoPlayer::BoostPoint() const {
+    const Camera* cam = Camera::main();
+    const glm::vec2 size = cam ? glm::vec2(cam->pixelWidth(), cam->pixelHeight()) : glm::vec2(540.f, 960.f);
+    // Low in the middle of the screen, where a thumb rests; elsewhere when a control is there.
+    for (const float y : {0.3f, 0.5f, 0.15f, 0.7f}) {
+        for (const float x : {0.5f, 0.25f, 0.75f}) {
+            const glm::vec2 p(std::round(size.x * x), std::round(size.y * y));
+            if (!InputController::IsInputBlocked(p)) return p;
+        }
+    }
+    return glm::vec2(std::round(size.x * 0.5f), std::round(size.y * 0.3f));
+}
+
+void AutoPlayer::Press(const glm::vec2& screen) {
+    if (!input) return;
+    if (fingerDown) Lift();
+    WindowEvent e;
+    e.type = WindowEvent::Type::MouseDown;
+    e.button = 0;
+    e.position = screen;
+    input->Push(e);
+    fingerDown = true;
+    fingerAt = screen;
+}
+
+void AutoPlayer::Move(const glm::vec2& screen) {
+    if (!input || !fingerDown) return;
+    WindowEvent e;
+    e.type = WindowEvent::Type::MouseMotion;
+    e.position = screen;
+    input->Push(e);
+    fingerAt = screen;
+}
+
+void AutoPlayer::Lift() {
+    if (!input || !fingerDown) return;
+    WindowEvent e;
+    e.type = WindowEvent::Type::MouseUp;
+    e.button = 0;
+    e.position = fingerAt;
+    input->Push(e);
+    fingerDown = false;
+}
+
+void AutoPlayer::Fields(FieldVisitor& v) {
+    Behaviour::Fields(v);
+    v("reactionTime", reactionTime);
+    v("drawStep", drawStep);
+    v("edgeMargin", edgeMargin);
+    v("obstacleClearance", obstacleClearance);
+    v("clearancePerCrash", clearancePerCrash);
+    v("checkpointRadius", checkpointRadius);
+    v("throttleSafety", throttleSafety);
+    v("resultTimeout", resultTimeout);
+    v("raceTimeout", raceTimeout);
+    v("drawAttempts", drawAttempts);
+}
+
+LAPLINE_REGISTER_COMPONENT(AutoPlayer)
+
+}  // namespace lapline

@@ -1,0 +1,112 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "game/app/AutoPlayerRoute.h"
+#include "game/app/AutoPlayerThrottle.h"
+
+namespace lapline {
+
+class AppController;
+class CoreController;
+class GameStateType;
+class InputSystem;
+class Section;
+
+// The built-in player (lapline --autoplay): plays the game as a person would, through the same
+// entry points. It starts each game with the play control's call (AppController.Go), draws a
+// racing line with one finger — mouse events pushed into the input system, projected to the
+// screen through the game camera once it has settled on the loop — starts the race with the
+// start control's call (CoreController.StartRace), holds the finger down to boost on straights
+// and lifts it before tight bends, and after a victory or a game over goes on to the next game
+// as the result screens' controls do (AppController.Quit; a level lost keeps its route, which
+// the bot redraws with the retry control's call, CoreController.StartRedraw, giving obstacles
+// more room). The executable adds it to the scene only when --autoplay is given.
+class AutoPlayer : public Behaviour {
+    LAPLINE_COMPONENT(AutoPlayer, Behaviour)
+public:
+    // Tuning; the defaults suit the default racing definitions.
+    float reactionTime = 0.5f;        // seconds before pressing a control
+    float drawStep = 10.f;            // world units the finger moves from one frame to the next
+    float edgeMargin = 20.f;          // kept from each edge of the piste
+    float obstacleClearance = 18.f;   // kept from every obstacle's footprint
+    float clearancePerCrash = 6.f;    // more room around obstacles after each crash on a level
+    float checkpointRadius = 30.f;    // the line passes this near the checkpoint
+    float throttleSafety = 0.7f;      // share of the car's turn rate a bend may ask for
+    float resultTimeout = 40.f;       // longest wait on a victory for the computer cars to finish
+    float raceTimeout = 300.f;        // a race still running after this long is left
+    int drawAttempts = 3;             // routes tried before the bot gives up on a drawing
+
+    // Where the finger's events go (the executable's input system). Nothing is pressed without one.
+    void SetInput(InputSystem* system) { input = system; }
+
+    // Games played so far.
+    int gamesWon = 0;
+    int gamesLost = 0;
+    // The route of the last drawing (world points from the start back to it).
+    const AutoPlayerRoute::Result& LastRoute() const { return route; }
+
+    void Update() override;
+    void Fields(FieldVisitor& v) override;
+
+    // The footprints on the ground of the obstacles (solid colliders of objects that crash cars)
+    // among `root` and its descendants.
+    static std::vector<AutoPlayerRoute::Footprint> FindObstacles(const GameObject& root);
+
+private:
+    enum class DrawPhase { Settle, Touching, GaveUp };
+
+    bool Bind();
+    void OnStateChanged(const GameStateType* state);
+    void UpdateWarmup();
+    void UpdateDrawing();
+    void UpdateWaitForStart();
+    void UpdateRacing();
+    void UpdateResult();
+    bool PlanRoute();
+    bool CameraSettled();
+    void Press(const glm::vec2& screen);
+    void Move(const glm::vec2& screen);
+    void Lift();
+    glm::vec2 ToScreen(const glm::vec3& world);
+    glm::vec2 BoostPoint() const;
+    void ReportResult(bool won);
+    void NextGame();
+    float StateTime() const;
+
+    InputSystem* input = nullptr;
+    Ref<AppController> app;
+    Ref<CoreController> core;
+    bool bindFailed = false;
+
+    const GameStateType* lastState = nullptr;
+    float stateEnteredAt = 0.f;
+    bool fingerDown = false;
+    glm::vec2 fingerAt{0.f};
+
+    // Drawing.
+    DrawPhase drawPhase = DrawPhase::Settle;
+    AutoPlayerRoute::Result route;
+    std::size_t nextSample = 0;
+    int attempts = 0;
+    int settledFrames = 0;
+    glm::mat4 lastView{0.f};
+    int framesAfterLastSample = 0;
+    bool drewThisGame = false;
+    bool warnedOffScreen = false;
+
+    // Racing and results.
+    AutoPlayerThrottle throttle;
+    bool resultReported = false;
+    std::map<std::int64_t, int> crashesOnLevel;
+};
+
+}  // namespace lapline
