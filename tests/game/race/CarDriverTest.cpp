@@ -44,7 +44,7 @@ constexpr float kStep = 0.02f;  // one frame = exactly one physics step
 constexpr int kPisteLayer = 8;
 const glm::vec3 kForward{0.f, 0.f, 1.f};
 const glm::vec3 kRight{1.f, 0.f, 0.f};
-const glm::vec3 kOffPiste{1000.f, 1.f, 0.f};  // no ground there at all
+const glm::vec3 kOffPiste{3000.f, 1.f, 0.f};  // no ground there at all
 
 // A car floating just above a large piste (a box on the piste layer whose top is y = 0), with
 // real physics, its trails, dust and boost particles, intact and wrecked models.
@@ -58,7 +58,7 @@ protected:
         GameObject* piste = GameObject::Create("Piste", game->transform());
         piste->SetLayer(kPisteLayer);
         piste->transform()->SetPosition({0.f, -0.5f, 0.f});
-        piste->AddComponent<BoxCollider>()->size = {400.f, 1.f, 400.f};
+        piste->AddComponent<BoxCollider>()->size = {1200.f, 1.f, 1200.f};
     }
     void TearDown() override {
         scene.Clear();
@@ -538,5 +538,91 @@ TEST_F(CarPrefabsTest, ACopyOfTheComputerCarDrivesItsPathBoostsAndCrashes) {
     EXPECT_FALSE(played->gameObject()->activeSelf()) << "the effect is given back to its pool after its delay";
     EXPECT_EQ(played->transform()->parent(), pools->poolsContainer.get());
 }
+
+}  // namespace
+
+namespace {
+
+// The player's car prefab driving a drawn loop (a long oval) for 40 s, over flat piste.
+class CarOnALoopTest : public CarDriverTest {
+protected:
+    // Straights along z joined by half-circle ends of radius r, points about 5 apart.
+    static std::vector<glm::vec3> Loop(float r) {
+        std::vector<glm::vec3> points;
+        const float half = 250.f;
+        const int arc = std::max(6, static_cast<int>(glm::pi<float>() * r / 5.f));
+        for (float z = -half; z < half; z += 5.f) points.push_back({r, 0.f, z});
+        for (int i = 0; i < arc; ++i) {
+            const float a = glm::pi<float>() * static_cast<float>(i) / static_cast<float>(arc);
+            points.push_back({r * std::cos(a), 0.f, half + r * std::sin(a)});
+        }
+        for (float z = half; z > -half; z -= 5.f) points.push_back({-r, 0.f, z});
+        for (int i = 0; i < arc; ++i) {
+            const float a = glm::pi<float>() + glm::pi<float>() * static_cast<float>(i) / static_cast<float>(arc);
+            points.push_back({r * std::cos(a), 0.f, -half + r * std::sin(a)});
+        }
+        return points;
+    }
+    static float DistanceToLoop(const std::vector<glm::vec3>& loop, const glm::vec3& p) {
+        float best = 1e9f;
+        for (std::size_t i = 0; i < loop.size(); ++i) {
+            const glm::vec3 q = SplineRunner::FindNearestPointOnLine(loop[i], loop[(i + 1) % loop.size()], p);
+            best = std::min(best, glm::distance(glm::vec2(q.x, q.z), glm::vec2(p.x, p.z)));
+        }
+        return best;
+    }
+    // Drives 40 s (over two laps); the largest distance from the route and the distance covered.
+    std::pair<float, float> Drive(float bendRadius, bool boostAll) {
+        auto skins = AssetDatabase::Load<SkinsDef>("defs/SkinsDef.json");
+        EXPECT_NE(skins, nullptr);
+        GameObject* copy = Instantiator::Clone(*skins->playerPrefab->gameObject(), {bendRadius, 0.f, -200.f},
+                                               QuaternionMath::Identity(), game->transform());
+        auto* car = copy->GetComponent<SplineRunner>();
+        CarDriver* d = car->driver.get();
+        d->def = def->player.racerDef;
+        const std::vector<glm::vec3> loop = Loop(bendRadius);
+        car->SetPath(loop);
+        car->StartRace();
+        d->isRunning = true;
+        float worst = 0.f, covered = 0.f;
+        glm::vec3 last = copy->transform()->position();
+        for (int i = 0; i < 2000; ++i) {
+            if (boostAll) d->Boost();
+            Frames(1);
+            const glm::vec3 p = copy->transform()->position();
+            covered += glm::distance(p, last);
+            last = p;
+            if (i > 50) worst = std::max(worst, DistanceToLoop(loop, p));
+        }
+        return {worst, covered};
+    }
+};
+
+// Wide bends are followed closely at any speed; through hairpins a boosted car, heavier to steer,
+// carries wide where an unboosted one still holds its line.
+struct LoopCase {
+    const char* name;
+    float bendRadius;
+    bool boosted;
+    float worstAbove, worstBelow;
+};
+
+class CarOnALoopCaseTest : public CarOnALoopTest, public ::testing::WithParamInterface<LoopCase> {};
+
+TEST_P(CarOnALoopCaseTest, KeepsToItsRouteLapAfterLap) {
+    const LoopCase& c = GetParam();
+    const auto [worst, covered] = Drive(c.bendRadius, c.boosted);
+    EXPECT_GE(worst, c.worstAbove);
+    EXPECT_LT(worst, c.worstBelow);
+    const float speed = c.boosted ? 35.f + 12.f : 35.f;
+    EXPECT_GT(covered, speed * 40.f * 0.95f) << "at speed all the way";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CarOnALoopCaseTest,
+                         ::testing::Values(LoopCase{"WideBends", 120.f, false, 0.f, 3.f},
+                                           LoopCase{"WideBendsBoosted", 120.f, true, 0.f, 3.f},
+                                           LoopCase{"Hairpins", 12.f, false, 0.f, 7.f},
+                                           LoopCase{"HairpinsBoosted", 12.f, true, 7.5f, 20.f}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
