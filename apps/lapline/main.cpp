@@ -8,6 +8,7 @@
 
 #include "engine/assets/Prefabs.h"
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
@@ -25,6 +26,7 @@
 #include "engine/render/GlRenderBackend.h"
 #include "engine/render/NullRenderBackend.h"
 #include "engine/render/RenderSystem.h"
+#include "game/app/AutoPlayer.h"
 #include "toolkit/base/PlayMode.h"
 
 using namespace lapline;
@@ -148,6 +150,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     errors.Report();
+    // The built-in player touches the screen through the same input system as a finger.
+    if (options.autoplay) GameObject::Create("AutoPlayer", &scene)->AddComponent<AutoPlayer>()->SetInput(&input);
 
     int rc = window && !options.headless ? RunWindowed(engine, *window, input, render, options)
                                          : RunHeadless(engine, render, options);
