@@ -150,8 +150,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     errors.Report();
-    // The built-in player touches the screen through the same input system as a finger.
-    if (options.autoplay) GameObject::Create("AutoPlayer", &scene)->AddComponent<AutoPlayer>()->SetInput(&input);
+    // The built-in player touches the screen through the same input system as a finger; with an
+    // input script, the script is the finger and the bot only presses the game's controls.
+    if (options.autoplay) {
+        auto* bot = GameObject::Create("AutoPlayer", &scene)->AddComponent<AutoPlayer>();
+        bot->SetInput(&input);
+        bot->touchesScreen = options.inputFile.empty();
+    }
 
     int rc = window && !options.headless ? RunWindowed(engine, *window, input, render, options)
                                          : RunHeadless(engine, render, options);

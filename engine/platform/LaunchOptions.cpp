@@ -107,7 +107,8 @@ std::string LaunchOptions::Usage(const std::string& program) {
            "  --at-frame N          the frame --screenshot takes\n"
            "  --log-level LEVEL     info, warning, error or none (standard error)\n"
            "  --dev                 developer's build: debug keys (R restart, Q quit, U next level)\n"
-           "  --autoplay            a built-in player plays: draws routes, races, game after game\n"
+           "  --autoplay            a built-in player plays: draws routes, races, game after game;\n"
+           "                        with --input it only presses the controls, the script draws\n"
            "  --version             print the version and exit\n"
            "  --help                print this and exit\n";
 }

@@ -192,6 +192,10 @@ bool AutoPlayer::PlanRoute() {
 }
 
 void AutoPlayer::UpdateDrawing() {
+    if (!touchesScreen) {
+        drewThisGame = true;  // the script draws
+        return;
+    }
     switch (drawPhase) {
         case DrawPhase::Settle:
             if (!CameraSettled() || StateTime() < reactionTime) return;
@@ -234,6 +238,7 @@ void AutoPlayer::UpdateWaitForStart() {
 
 void AutoPlayer::UpdateRacing() {
     Section* section = core->CurrentSection();
+    if (!touchesScreen) return;
     SplineRunner* runner = section ? section->player.get() : nullptr;
     CarDriver* driver = runner ? runner->driver.get() : nullptr;
     if (!driver) {

@@ -47,6 +47,9 @@ public:
 
     // Where the finger's events go (the executable's input system). Nothing is pressed without one.
     void SetInput(InputSystem* system) { input = system; }
+    // False when a script (--input) is the finger: the bot then only presses the game's controls
+    // (play, start, redraw, the result screens' ways out) and leaves drawing and boosting to it.
+    bool touchesScreen = true;
 
     // Games played so far.
     int gamesWon = 0;

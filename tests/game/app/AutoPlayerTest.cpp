@@ -5,9 +5,33 @@
 
 #include <glm/geometric.hpp>
 
+#include "engine/assets/JsonFields.h"
+#include "engine/assets/Prefabs.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputSystem.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/platform/DataDir.h"
+#include "engine/platform/LaunchOptions.h"
+#include "engine/platform/TempFolder.h"
+#include "game/app/AppController.h"
+#include "game/app/AutoPlayer.h"
 #include "game/app/AutoPlayerRoute.h"
 #include "game/app/AutoPlayerThrottle.h"
+#include "game/core/CoreController.h"
 #include "game/core/RacerDef.h"
+#include "game/core/Section.h"
+#include "game/race/CarDriver.h"
+#include "game/race/CrashCollide.h"
+#include "game/race/Player.h"
+#include "game/race/RaceDrawer.h"
+#include "game/race/RaceRunner.h"
+#include "game/race/SplineRunner.h"
 
 using namespace lapline;
 
@@ -222,6 +246,173 @@ TEST(AutoPlayerThrottleRouteTest, BendingOfACircleIsOneOverItsRadius) {
     EXPECT_TRUE(throttle.ShouldBoost({50.f, 0.f, 0.f}, DefaultRacer()));
     AutoPlayerThrottle none;
     EXPECT_FALSE(none.ShouldBoost({0.f, 0.f, 0.f}, DefaultRacer()));
+}
+
+// Obstacles are the solid colliders of objects that crash cars, seen from above.
+TEST(AutoPlayerObstaclesTest, FootprintsOfCrashCollidersOnly) {
+    Scene scene;
+    GameObject* root = GameObject::Create("Section", &scene);
+    GameObject* rock = GameObject::Create("Rock", root->transform());
+    rock->AddComponent<CrashCollide>();
+    auto* box = rock->AddComponent<BoxCollider>();
+    box->center = {2.f, 0.f, 0.f};
+    box->size = {10.f, 4.f, 6.f};
+    rock->transform()->SetLocalPosition({100.f, 0.f, 50.f});
+    rock->transform()->SetLocalRotation(glm::angleAxis(kPi / 2.f, glm::vec3(0.f, 1.f, 0.f)));
+    rock->transform()->SetLocalScale({2.f, 1.f, 1.f});
+    rock->AddComponent<BoxCollider>()->isTrigger = true;  // a volume, not a wall
+    GameObject* post = GameObject::Create("Post", root->transform());
+    post->AddComponent<BoxCollider>();  // solid, but nothing crashes on it
+
+    const auto found = AutoPlayer::FindObstacles(*root);
+    ASSERT_EQ(found.size(), 1u);
+    const auto& f = found[0];
+    // Turned a quarter about y, the object's x runs along -z: the box is 20 long (10 × scale 2)
+    // along z, 6 wide along x, its centre 4 (2 × 2) down z from the object.
+    EXPECT_NEAR(f.center.x, 100.f, 1e-3f);
+    EXPECT_NEAR(f.center.y, 46.f, 1e-3f);
+    EXPECT_NEAR(std::abs(f.axis.y), 1.f, 1e-4f);
+    EXPECT_NEAR(f.halfSize.x, 10.f, 1e-3f);
+    EXPECT_NEAR(f.halfSize.y, 3.f, 1e-3f);
+}
+
+// The game's main scene played headless by the built-in player, as `lapline --headless
+// --autoplay` runs it: input system, physics, the saved record in a fresh folder.
+class AutoPlayerGameTest : public ::testing::Test {
+protected:
+    AutoPlayerGameTest() {
+        Time::Reset();
+        previousOptions = LaunchOptions::Current();
+        LaunchOptions options = previousOptions;
+        options.seed = 7;  // the core controller's first seed: the same level every run
+        LaunchOptions::SetCurrent(options);
+        DataDir::SetOverride(data.Path());
+        Scene::SetCurrent(&scene);
+        ContentErrors errors;
+        loaded = Prefabs::LoadScene("scenes/main.json", scene, errors);
+        errors.Report();
+        app = scene.FindObjectOfType<AppController>();
+        core = scene.FindObjectOfType<CoreController>();
+        bot = GameObject::Create("AutoPlayer", &scene)->AddComponent<AutoPlayer>();
+        bot->SetInput(&input);
+    }
+    ~AutoPlayerGameTest() override {
+        scene.Clear();
+        Scene::SetCurrent(nullptr);
+        DataDir::SetOverride("");
+        LaunchOptions::SetCurrent(previousOptions);
+    }
+    bool In(const GameStateType& state) const { return core->GameStateMachine.CurrentState() == &state; }
+    // Runs frames until `done` holds; false when `limit` frames pass first.
+    template <class F> bool RunUntil(F done, int limit) {
+        for (int i = 0; i < limit; ++i) {
+            if (done()) return true;
+            engine.Frame(1.f / 60.f);
+        }
+        return done();
+    }
+
+    LaunchOptions previousOptions;
+    LogCapture log;
+    TempFolder data;
+    Scene scene{"main"};
+    Engine engine{scene};
+    InputSystem input{engine};
+    PhysicsSystem physics{engine};
+    bool loaded = false;
+    AppController* app = nullptr;
+    CoreController* core = nullptr;
+    AutoPlayer* bot = nullptr;
+};
+
+// The finger's samples go through the input path, the camera and the drawer's ray casts, and the
+// drawer keeps the line the bot planned: the route is complete, through the checkpoint.
+TEST_F(AutoPlayerGameTest, DrawsItsLineThroughTheDrawer) {
+    ASSERT_TRUE(loaded && app && core);
+    ASSERT_TRUE(RunUntil([&] { return In(core->GS_WAIT_FOR_START) || In(core->GS_RACING); }, 1200));
+    const RaceDrawer* drawer = core->CurrentDrawer();
+    ASSERT_TRUE(drawer && drawer->IsPathReady());
+    EXPECT_TRUE(drawer->IsCheckpointValidated());
+    const auto& planned = bot->LastRoute().points;
+    ASSERT_GT(planned.size(), 20u);
+    // Every point the drawer took lies on the planned line, within what whole pixels allow.
+    for (const auto& p : *drawer->path) EXPECT_LT(DistanceToLoop(planned, p), 2.f);
+    EXPECT_GT(Length(*drawer->path), 0.9f * Length(planned));
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+}
+
+// A whole game: the race is run with the finger boosting the car, the level is won and saved,
+// the computer cars finish with places, and the next level is warmed up and started.
+TEST_F(AutoPlayerGameTest, WinsALevelAndGoesOnToTheNext) {
+    ASSERT_TRUE(loaded && app && core);
+    ASSERT_TRUE(RunUntil([&] { return In(core->GS_RACING); }, 1200));
+    int held = 0;
+    bool boosted = false;
+    Section* section = core->CurrentSection();
+    ASSERT_TRUE(section && section->player);
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            if (In(core->GS_RACING) && core->CurrentPlayer()) {
+                held += core->CurrentPlayer()->isInputDown ? 1 : 0;
+                boosted = boosted || section->player->driver->currentBoost > 0.f;
+            }
+            return !In(core->GS_RACING);
+        },
+        9000));
+    ASSERT_TRUE(In(core->GS_WON)) << "the bot's car did not finish";
+    EXPECT_TRUE(boosted);
+    EXPECT_GT(held, 60);  // the finger held through the input path
+    EXPECT_EQ(section->player->racer->place > 0, true);
+
+    // The places as the victory screen last shows them, before the bot leaves it.
+    const Ref<Section> played(section);
+    int placed = 0;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            if (played && bot->gamesWon == 0) {
+                placed = 0;
+                for (const auto& runner : played->drivers) placed += runner && runner->racer->place > 0 ? 1 : 0;
+            }
+            return bot->gamesWon == 1;
+        },
+        3000));
+    EXPECT_GE(placed, 2) << "no computer car finished";
+    EXPECT_EQ(app->GetPlayerLevel(), 1);
+    ASSERT_TRUE(RunUntil([&] { return In(core->GS_STARTED); }, 120));
+    EXPECT_EQ(core->CurrentLevelIdx(), 1);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+}
+
+// After a crash the level is played again: the kept route is redrawn (the retry control), not
+// raced again, and the new race starts.
+TEST_F(AutoPlayerGameTest, AfterAGameOverRedrawsAndRacesAgain) {
+    ASSERT_TRUE(loaded && app && core);
+    ASSERT_TRUE(RunUntil([&] { return In(core->GS_RACING); }, 1200));
+    for (int i = 0; i < 30; ++i) engine.Frame(1.f / 60.f);
+    core->CurrentSection()->player->Crash();
+    ASSERT_TRUE(In(core->GS_GAME_OVER));
+    bool redrew = false;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            redrew = redrew || In(core->GS_STARTED);
+            return In(core->GS_RACING);
+        },
+        1500));
+    EXPECT_TRUE(redrew);
+    EXPECT_EQ(bot->gamesLost, 1);
+    EXPECT_EQ(core->CurrentLevelIdx(), 0);
+}
+
+TEST(AutoPlayerWithoutGameTest, AScenewithoutTheApplicationIsReportedOnce) {
+    Time::Reset();
+    LogCapture log;
+    Scene scene;
+    Engine engine{scene};
+    InputSystem input{engine};
+    GameObject::Create("AutoPlayer", &scene)->AddComponent<AutoPlayer>()->SetInput(&input);
+    for (int i = 0; i < 5; ++i) engine.Frame(1.f / 60.f);
+    EXPECT_EQ(log.CountOf("AutoPlayer: the scene has no AppController with a core controller; there is nothing to play"), 1);
+    EXPECT_EQ(Input::touchCount(), 0);
 }
 
 }  // namespace
