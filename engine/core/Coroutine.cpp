@@ -79,6 +79,7 @@ std::uint64_t Scene::StartCoroutine(Behaviour* owner, Coroutine routine) {
 }
 
 void Scene::ResumeTask(CoroutineTask& t) {
+    Walk walk(*this);
     t.running = true;
     while (!t.stack.empty() && !t.stopped) {
         Coroutine::Handle h = t.stack.back();
@@ -144,6 +145,7 @@ void Scene::RunCoroutinePhase(bool endOfFrame) {
         if (ready) ResumeTask(*t);
     }
     std::erase_if(tasks_, [](const std::unique_ptr<CoroutineTask>& t) { return t->stopped && !t->running; });
+    if (walking_ == 0 && needsSweep_) Sweep();
 }
 
 void Scene::RunCoroutines() { RunCoroutinePhase(false); }

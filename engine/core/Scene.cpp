@@ -30,6 +30,7 @@ void Scene::SetCurrent(Scene* scene) { CurrentRef() = scene; }
 
 void Scene::ActivateComponent(Component* c) {
     if (!live_ || c->IsDestroyed()) return;
+    Walk walk(*this);
     if (!c->awoken_) {
         c->awoken_ = true;
         c->Awake();
@@ -40,6 +41,7 @@ void Scene::ActivateComponent(Component* c) {
 }
 
 void Scene::EnableComponent(Component* c) {
+    Walk walk(*this);
     c->enabledState_ = true;
     c->OnEnable();
     if (!c->started_ && !c->inStartQueue_ && !c->IsDestroyed()) {
@@ -76,6 +78,7 @@ private:
 };
 
 void Scene::OnHierarchyActivated(GameObject* go) {
+    Walk walk(*this);
     {
         ScratchList comps(*this);
         for (auto& c : go->components_) (*comps).push_back(c.get());
@@ -94,6 +97,7 @@ void Scene::OnHierarchyActivated(GameObject* go) {
 }
 
 void Scene::OnHierarchyDeactivated(GameObject* go) {
+    Walk walk(*this);
     {
         ScratchList comps(*this);
         for (auto& c : go->components_) (*comps).push_back(c.get());
@@ -181,32 +185,34 @@ void Scene::Sweep() {
     graveObjects_.clear();
 }
 
-namespace {
 template <class F>
-void ForEachComponentInTree(const std::vector<std::unique_ptr<GameObject>>& roots, F&& f) {
+void Scene::ForEachComponentInTree(F&& f) {
     std::vector<Component*> all;
-    for (auto& r : roots)
+    for (auto& r : roots_)
         r->ForEachInHierarchy([&](GameObject* g) {
             for (auto& c : g->components()) all.push_back(c.get());
         });
-    for (Component* c : all) f(c);
+    {
+        Walk walk(*this);
+        for (Component* c : all) f(c);
+    }
+    if (walking_ == 0 && needsSweep_) Sweep();
 }
-}  // namespace
 
 void Scene::SendApplicationQuit() {
-    ForEachComponentInTree(roots_, [](Component* c) {
+    ForEachComponentInTree([](Component* c) {
         if (!c->IsDestroyed() && c->IsAwake()) c->OnApplicationQuit();
     });
 }
 
 void Scene::SendApplicationPause(bool paused) {
-    ForEachComponentInTree(roots_, [paused](Component* c) {
+    ForEachComponentInTree([paused](Component* c) {
         if (!c->IsDestroyed() && c->isActiveAndEnabled()) c->OnApplicationPause(paused);
     });
 }
 
 void Scene::SendApplicationFocus(bool focused) {
-    ForEachComponentInTree(roots_, [focused](Component* c) {
+    ForEachComponentInTree([focused](Component* c) {
         if (!c->IsDestroyed() && c->isActiveAndEnabled()) c->OnApplicationFocus(focused);
     });
 }
@@ -235,7 +241,10 @@ void Scene::DestroyImmediate(Object* object) {
     if (!object || object->IsDestroyed()) return;
     Scene* s = SceneOf(object);
     if (!s) return;
-    s->DestroyNow(object);
+    {
+        Walk walk(*s);
+        s->DestroyNow(object);
+    }
     if (s->walking_ == 0) s->Sweep();
 }
 
@@ -243,13 +252,16 @@ void Scene::FlushDestroyed() {
     // Destroying may queue more destructions (OnDestroy handlers); they go in this same flush.
     const float now = Time::time();
     std::vector<PendingDestroy> later;
-    for (std::size_t i = 0; i < destroyQueue_.size(); ++i) {
-        PendingDestroy p = destroyQueue_[i];
-        if (p.at > now) {
-            later.push_back(p);
-            continue;
+    {
+        Walk walk(*this);
+        for (std::size_t i = 0; i < destroyQueue_.size(); ++i) {
+            PendingDestroy p = destroyQueue_[i];
+            if (p.at > now) {
+                later.push_back(p);
+                continue;
+            }
+            if (Object* o = Object::FromHandle(p.index, p.gen)) DestroyNow(o);
         }
-        if (Object* o = Object::FromHandle(p.index, p.gen)) DestroyNow(o);
     }
     destroyQueue_ = std::move(later);
     if (walking_ == 0) Sweep();
@@ -261,9 +273,11 @@ void Scene::DestroyNow(Object* object) {
 }
 
 void Scene::SendDestroy(GameObject* go) {
-    for (auto& c : go->components_) {
+    // By index: an OnDestroy may destroy a later sibling at once, which takes it off the list.
+    for (std::size_t i = 0; i < go->components_.size(); ++i) {
+        Component* c = go->components_[i].get();
         if (c->IsDestroyed()) continue;
-        if (auto* b = dynamic_cast<Behaviour*>(c.get())) StopCoroutinesOf(b);
+        if (auto* b = dynamic_cast<Behaviour*>(c)) StopCoroutinesOf(b);
         if (live_ && c->awoken_) c->OnDestroy();
         c->destroyed_ = true;
     }
@@ -318,9 +332,12 @@ void Scene::Bury(std::unique_ptr<Component> c) {
 }
 
 void Scene::Clear() {
-    while (!roots_.empty()) {
-        GameObject* go = roots_.back().get();
-        DestroyGameObjectNow(go);
+    {
+        Walk walk(*this);
+        while (!roots_.empty()) {
+            GameObject* go = roots_.back().get();
+            DestroyGameObjectNow(go);
+        }
     }
     destroyQueue_.clear();
     if (walking_ == 0) Sweep();

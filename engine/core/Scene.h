@@ -100,6 +100,22 @@ private:
     void Sweep();
     void ResumeTask(CoroutineTask& task);
     void RunCoroutinePhase(bool endOfFrame);
+    // Marks a walk that holds raw pointers to objects while it calls their hooks: what a hook
+    // destroys at once keeps its memory until the outermost walk is over and the next sweep runs
+    // (frame phases, broadcasts and destructions sweep when they end; activations and a routine's
+    // first run leave it to those, since their callers may go on using the objects).
+    class Walk {
+    public:
+        explicit Walk(Scene& s) : scene_(s) { ++scene_.walking_; }
+        ~Walk() { --scene_.walking_; }
+        Walk(const Walk&) = delete;
+        Walk& operator=(const Walk&) = delete;
+
+    private:
+        Scene& scene_;
+    };
+    // Calls `f` on every component of the scene, hierarchy order, as one walk.
+    template <class F> void ForEachComponentInTree(F&& f);
 
     std::string name_;
     bool live_;

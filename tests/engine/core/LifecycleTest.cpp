@@ -173,3 +173,84 @@ TEST_F(LifecycleTest, LookupsFollowHierarchyOrder) {
     c2->transform()->SetAsFirstSibling();
     EXPECT_EQ(root->transform()->GetChild(0), c2->transform());
 }
+
+namespace {
+// Notes when the memory of any Mortal goes, and runs an action once from one of its hooks.
+bool mortalGone = false;
+bool goneRightAfterHook = false;
+class Mortal : public Behaviour {
+    LAPLINE_COMPONENT(Mortal, Behaviour)
+public:
+    ~Mortal() override { mortalGone = true; }
+    void Awake() override { Run(onAwake); }
+    void OnDestroy() override { Run(onDestroy); }
+    void OnApplicationPause(bool) override { Run(onPause); }
+    std::function<void()> onAwake, onDestroy, onPause;
+
+private:
+    void Run(std::function<void()>& hook) {
+        if (!hook) return;
+        const auto action = std::move(hook);
+        action();
+        goneRightAfterHook = mortalGone;
+    }
+};
+LAPLINE_REGISTER_COMPONENT(Mortal)
+
+Coroutine DestroyNextFrame(GameObject* go) {
+    co_await WaitForNextFrame();
+    Scene::DestroyImmediate(go);
+    goneRightAfterHook = mortalGone;
+}
+}  // namespace
+
+// Destroying at once from inside a hook must not free what the walk that called the hook still
+// holds (the object, its components, the rest of the walk): the memory goes once the walk is over.
+TEST_F(LifecycleTest, DestroyImmediateInsideAWalkFreesOnlyWhenTheWalkEnds) {
+    struct Case {
+        const char* what;
+        std::function<void(Scene&)> run;
+    };
+    const Case cases[] = {
+        {"its own object, from Awake while it is switched on",
+         [](Scene& s) {
+             GameObject* a = GameObject::Create("a", &s);
+             a->SetActive(false);
+             a->AddComponent<Mortal>()->onAwake = [a] { Scene::DestroyImmediate(a); };
+             a->AddComponent<Recorder>();
+             a->SetActive(true);
+         }},
+        {"another object, from an application pause broadcast",
+         [](Scene& s) {
+             GameObject* b = GameObject::Create("b", &s);
+             GameObject::Create("a", &s)->AddComponent<Mortal>()->onPause = [b] { Scene::DestroyImmediate(b); };
+             b->AddComponent<Mortal>();
+             s.SendApplicationPause(true);
+         }},
+        {"a sibling component, from OnDestroy while their object is destroyed",
+         [](Scene& s) {
+             GameObject* a = GameObject::Create("a", &s);
+             Mortal* first = a->AddComponent<Mortal>();
+             Mortal* second = a->AddComponent<Mortal>();
+             a->AddComponent<Recorder>();
+             first->onDestroy = [second] { Scene::DestroyImmediate(second); };
+             Scene::DestroyImmediate(a);
+         }},
+        {"its own object, from a routine resumed in the frame",
+         [](Scene& s) {
+             GameObject* a = GameObject::Create("a", &s);
+             a->AddComponent<Mortal>()->StartCoroutine(DestroyNextFrame(a));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        mortalGone = false;
+        goneRightAfterHook = true;
+        c.run(scene);
+        Frame();
+        EXPECT_FALSE(goneRightAfterHook);
+        EXPECT_TRUE(mortalGone) << "freed by the end of the frame";
+        scene.Clear();
+        Take();
+    }
+}
