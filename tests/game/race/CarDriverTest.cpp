@@ -534,10 +534,10 @@ TEST_F(CarPrefabsTest, ACopyOfTheComputerCarDrivesItsPathBoostsAndCrashes) {
     ASSERT_NE(played, nullptr);
     EXPECT_FALSE(played->particlesArray.empty());
     EXPECT_TRUE(played->particlesArray.front()->isPlaying());
-    Frames(5);
+    Frames(10);
     for (auto& system : played->particlesArray)
         EXPECT_GT(system->particleCount(), 0) << system->name() << ": the crash shows";
-    Frames(195);
+    Frames(190);
     EXPECT_FALSE(played->gameObject()->activeSelf()) << "the effect is given back to its pool after its delay";
     EXPECT_EQ(played->transform()->parent(), pools->poolsContainer.get());
 }
