@@ -3,6 +3,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "game/core/CoreController.h"
 #include "game/race/IInputsListener.h"
@@ -22,6 +23,10 @@ glm::vec2 InputController::GetTouchPos() {
 bool InputController::TouchDown() { return FirstTouchIn(TouchPhase::Began); }
 bool InputController::TouchHold() { return FirstTouchIn(TouchPhase::Moved, TouchPhase::Stationary); }
 bool InputController::TouchUp() { return FirstTouchIn(TouchPhase::Ended); }
+
+void InputController::Start() {
+    if (!core) Log::Error("InputController " + name() + " has no core: touches reach nobody");
+}
 
 void InputController::Update() {
     if (!core) return;

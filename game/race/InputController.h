@@ -37,6 +37,7 @@ public:
         return inputBlockedTest && inputBlockedTest(screenPosition);
     }
 
+    void Start() override;
     void Update() override;
     void Fields(FieldVisitor& v) override;
 
