@@ -76,68 +76,57 @@ public:
         }
         return dst;
     }
+
+    // Puts a detached copy under `parent` (its scene's root when null); its creation hooks run
+    // when it is active in the hierarchy there.
+    static void Attach(std::unique_ptr<GameObject> copy, Transform* parent) {
+        GameObject* raw = copy.get();
+        raw->AttachTo(parent ? parent->gameObject() : nullptr, std::move(copy), -1);
+        raw->transform()->MarkDirty();
+        raw->RefreshActive();
+    }
 };
 
-GameObject* Instantiator::Clone(const GameObject& original, Transform* parent) {
+std::unique_ptr<GameObject> Instantiator::CloneDetached(const GameObject& original, Scene* scene) {
+    CloneJob job;
+    auto copy = InstantiatorAccess::Build(original, scene, job);
+    for (auto& [s, d] : job.pairs) CopyFields(*s, *d, &job.remap);
+    return copy;
+}
+
+namespace {
+// The copy under `parent` (the current scene's root when null), switched on as the original is
+// unless `startInactive`.
+GameObject* CloneUnder(const GameObject& original, Transform* parent, bool startInactive) {
     Scene* scene = parent ? parent->gameObject()->scene() : Scene::Current();
     if (!scene) {
         Log::Error("Instantiate without a scene");
         return nullptr;
     }
-    CloneJob job;
-    auto copy = InstantiatorAccess::Build(original, scene, job);
-    for (auto& [s, d] : job.pairs) CopyFields(*s, *d, &job.remap);
+    auto copy = Instantiator::CloneDetached(original, scene);
+    if (startInactive) copy->SetActive(false);  // detached: no hook runs
     GameObject* raw = copy.get();
-    raw->AttachTo(parent ? parent->gameObject() : nullptr, std::move(copy), -1);
-    raw->transform()->MarkDirty();
-    raw->RefreshActive();
+    InstantiatorAccess::Attach(std::move(copy), parent);
     return raw;
+}
+}  // namespace
+
+GameObject* Instantiator::Clone(const GameObject& original, Transform* parent) {
+    return CloneUnder(original, parent, false);
 }
 
 GameObject* Instantiator::CloneInactive(const GameObject& original, Transform* parent) {
-    Scene* scene = parent ? parent->gameObject()->scene() : Scene::Current();
-    if (!scene) {
-        Log::Error("Instantiate without a scene");
-        return nullptr;
-    }
-    CloneJob job;
-    auto copy = InstantiatorAccess::Build(original, scene, job);
-    copy->activeSelf_ = false;
-    for (auto& [s, d] : job.pairs) CopyFields(*s, *d, &job.remap);
-    GameObject* raw = copy.get();
-    raw->AttachTo(parent ? parent->gameObject() : nullptr, std::move(copy), -1);
-    raw->transform()->MarkDirty();
-    raw->RefreshActive();
-    return raw;
+    return CloneUnder(original, parent, true);
 }
 
 GameObject* Instantiator::Clone(const GameObject& original, const glm::vec3& position, const glm::quat& rotation,
                                 Transform* parent) {
-    // Placed before its creation hooks run, as a copy made at a position is.
-    bool wasActive = original.activeSelf();
-    auto& orig = const_cast<GameObject&>(original);
-    if (wasActive && orig.scene() && orig.scene()->live()) {
-        // Placing a live object's copy: build it switched off, place it, then switch it on.
-        orig.SetActive(false);
-        GameObject* copy = Clone(original, parent);
-        orig.SetActive(true);
-        if (!copy) return nullptr;
-        copy->transform()->SetPositionAndRotation(position, rotation);
-        copy->SetActive(true);
-        return copy;
-    }
-    if (!wasActive) {
-        GameObject* copy = Clone(original, parent);
-        if (copy) copy->transform()->SetPositionAndRotation(position, rotation);
-        return copy;
-    }
-    // A template: same trick without touching a live object.
-    orig.activeSelf_ = false;
-    GameObject* copy = Clone(original, parent);
-    orig.activeSelf_ = true;
+    // Placed before its creation hooks run, as a copy made at a position is: built switched off,
+    // placed, then switched on as the original is (which is left untouched).
+    GameObject* copy = CloneInactive(original, parent);
     if (!copy) return nullptr;
     copy->transform()->SetPositionAndRotation(position, rotation);
-    copy->SetActive(true);
+    copy->SetActive(original.activeSelf());
     return copy;
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include <memory>
+
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
@@ -20,6 +22,9 @@ public:
     // its creation hooks run before the caller has placed it and switches it on. The original is
     // left untouched (no OnDisable/OnEnable on a live object, its routines keep running).
     static GameObject* CloneInactive(const GameObject& original, Transform* parent = nullptr);
+    // The copy, fields copied and inside references remapped, in no hierarchy yet: the caller
+    // attaches it (prefab loading builds instances of templates with it). No hook has run.
+    static std::unique_ptr<GameObject> CloneDetached(const GameObject& original, Scene* scene);
 };
 
 inline GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr) {

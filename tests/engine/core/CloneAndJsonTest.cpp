@@ -4,6 +4,7 @@
 #include "engine/assets/Instantiate.h"
 #include "engine/assets/JsonFields.h"
 #include "engine/assets/Prefabs.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/math/AnimationCurve.h"
 #include "engine/math/Color.h"
@@ -167,4 +168,43 @@ TEST(Prefabs, TemplateFromJsonResolvesPathsAndInstantiates) {
     ASSERT_FALSE(bad.ok());
     EXPECT_EQ(bad.errors[0], "prefabs/Bad.json: components[0].type: unknown component type \"Nope\"");
     Scene::SetCurrent(nullptr);
+}
+
+namespace {
+// Counts its switch-offs and keeps a routine running; notes where it was at Awake.
+class Ticker : public Behaviour {
+    LAPLINE_COMPONENT(Ticker, Behaviour)
+public:
+    int disables = 0;
+    int ticks = 0;
+    glm::vec3 awakePosition{-1.f};
+    void Awake() override { awakePosition = transform()->position(); }
+    void OnDisable() override { ++disables; }
+    Coroutine Tick() {
+        for (;;) {
+            co_await WaitForNextFrame();
+            ++ticks;
+        }
+    }
+};
+LAPLINE_REGISTER_COMPONENT(Ticker)
+}  // namespace
+
+// A copy made at a place is placed before its creation hooks run, and copying a live object that
+// way leaves the original alone: no switch-off, and its routines go on.
+TEST(Clone, AtAPlaceLeavesALiveOriginalRunning) {
+    Scene scene;
+    Engine engine(scene);
+    GameObject* original = GameObject::Create("original", &scene);
+    auto* ticker = original->AddComponent<Ticker>();
+    ticker->StartCoroutine(ticker->Tick());
+
+    GameObject* copy = Instantiator::Clone(*original, {5.f, 0.f, 7.f}, glm::quat(1.f, 0.f, 0.f, 0.f));
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->GetComponent<Ticker>()->awakePosition, glm::vec3(5.f, 0.f, 7.f));
+    EXPECT_TRUE(copy->activeSelf());
+    EXPECT_EQ(ticker->disables, 0);
+    engine.Frame(1.f / 60.f);
+    EXPECT_EQ(ticker->ticks, 1) << "the original's routine still runs";
+    EXPECT_TRUE(original->activeInHierarchy());
 }
