@@ -2,10 +2,9 @@
 
 #include <map>
 #include <set>
-#include <unordered_map>
 
 #include "engine/assets/ComponentRegistry.h"
-#include "engine/assets/FieldCopy.h"
+#include "engine/assets/Instantiate.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/ContentDir.h"
@@ -170,41 +169,9 @@ private:
             errors_.Error(file_, Join(path, "prefab"), "cannot load prefab \"" + ppath + "\"");
             return nullptr;
         }
-        std::unordered_map<const Object*, Object*> remap;
-        std::vector<std::pair<Component*, Component*>> pairs;
-        auto go = CloneDetached(*tmpl, remap, pairs);
-        for (auto& [s, d] : pairs) CopyFields(*s, *d, &remap);
+        auto go = Instantiator::CloneDetached(*tmpl, scene_);
         instanceRoots_.insert(go.get());
         return go;
-    }
-
-    std::unique_ptr<GameObject> CloneDetached(const GameObject& src, std::unordered_map<const Object*, Object*>& remap,
-                                              std::vector<std::pair<Component*, Component*>>& pairs) {
-        std::unique_ptr<GameObject> dst(new GameObject(src.name(), scene_));
-        dst->tag_ = src.tag();
-        dst->layer_ = src.layer();
-        dst->activeSelf_ = src.activeSelf();
-        remap[&src] = dst.get();
-        const auto& comps = src.components();
-        for (std::size_t i = 0; i < comps.size(); ++i) {
-            Component* sc = comps[i].get();
-            Component* dc = dst->transform();
-            if (i > 0) {
-                auto made = ComponentRegistry::Create(sc->TypeName());
-                if (!made) continue;
-                dc = made.get();
-                made->gameObject_ = dst.get();
-                dst->components_.push_back(std::move(made));
-            }
-            remap[sc] = dc;
-            pairs.emplace_back(sc, dc);
-        }
-        for (auto& ch : src.children()) {
-            auto c = CloneDetached(*ch, remap, pairs);
-            c->parent_ = dst.get();
-            dst->children_.push_back(std::move(c));
-        }
-        return dst;
     }
 
     GameObject* FindPath(const std::string& path) const {
