@@ -64,7 +64,7 @@ public:
             go = BuildInstance(node, path);
             if (!go) return nullptr;
         } else {
-            go.reset(new GameObject(node.value("name", std::string("GameObject")), scene_));
+            go.reset(new GameObject("GameObject", scene_));  // named below, once the name is checked
         }
         for (auto it = node.begin(); it != node.end(); ++it) {
             static const std::set<std::string> known{"name",      "active",     "layer",   "tag", "transform",
@@ -81,7 +81,8 @@ public:
         }
         if (node.contains("layer")) {
             const Json& l = node["layer"];
-            if (l.is_number_integer() && l.get<int>() >= 0 && l.get<int>() <= 31) go->layer_ = l.get<int>();
+            const bool inRange = l.is_number_integer() && l.get<std::int64_t>() >= 0 && l.get<std::int64_t>() <= 31;
+            if (inRange) go->layer_ = l.get<int>();
             else errors_.Error(file_, Join(path, "layer"), "expected an integer from 0 to 31");
         }
         if (node.contains("tag")) {

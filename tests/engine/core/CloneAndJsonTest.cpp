@@ -170,6 +170,26 @@ TEST(Prefabs, TemplateFromJsonResolvesPathsAndInstantiates) {
     Scene::SetCurrent(nullptr);
 }
 
+// Authored node fields of the wrong kind are content errors with their path, never a throw.
+TEST(Prefabs, NodeFieldsOfTheWrongKindAreErrors) {
+    const struct {
+        const char* node;
+        const char* error;
+    } cases[] = {
+        {R"({"name": 5})", "prefabs/Odd.json: name: expected a string"},
+        {R"({"children": [{"name": ["Body"]}]})", "prefabs/Odd.json: children[0].name: expected a string"},
+        {R"({"layer": 4294967296})", "prefabs/Odd.json: layer: expected an integer from 0 to 31"},
+        {R"({"active": "yes"})", "prefabs/Odd.json: active: expected true or false"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.node);
+        ContentErrors errors;
+        EXPECT_EQ(Prefabs::FromJson(Json::parse(c.node), "prefabs/Odd.json", errors), nullptr);
+        ASSERT_EQ(errors.errors.size(), 1u);
+        EXPECT_EQ(errors.errors[0], c.error);
+    }
+}
+
 namespace {
 // Counts its switch-offs and keeps a routine running; notes where it was at Awake.
 class Ticker : public Behaviour {
