@@ -3,7 +3,9 @@
 // simulated per wall second; and the cost of one warm-up of a level.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/assets/JsonFields.h"
 #include "engine/assets/Prefabs.h"
@@ -19,6 +21,8 @@
 #include "game/app/AppController.h"
 #include "game/app/AutoPlayer.h"
 #include "game/core/CoreController.h"
+#include "game/core/CoreDef.h"
+#include "game/core/ProgressionDef.h"
 #include "game/core/Section.h"
 
 using namespace lapline;
@@ -69,18 +73,38 @@ public:
     AutoPlayer* bot = nullptr;
 };
 
+// The section templates of the progression with five starting slots.
+std::vector<Ref<Section>> FiveCarSections(const CoreController& core) {
+    std::vector<Ref<Section>> out;
+    if (!core.def || !core.def->GetProgression()) return out;
+    for (const auto& section : core.def->GetProgression()->sections)
+        if (section && section->positionsContainer && section->positionsContainer->childCount() == 5) out.push_back(section);
+    return out;
+}
+
 }  // namespace
 
-// One iteration is one game from its warm-up to the moment the bot leaves the result.
+// One iteration is one game of five cars, from its warm-up to the moment the bot leaves the
+// result; the iterations take the five-car sections in turn.
 static void BM_WholeRace(benchmark::State& state) {
     RaceWorld world(true);
     if (!world.Ready()) {
         state.SkipWithError("the main scene did not load");
         return;
     }
+    const std::vector<Ref<Section>> sections = FiveCarSections(*world.core);
+    if (sections.empty()) {
+        state.SkipWithError("no section template has five starting slots");
+        return;
+    }
+    for (int i = 0; i < 3; ++i) world.Frame();  // the application controller's first warm-up
     double gameSeconds = 0.;
     int cars = 0;
+    std::size_t next = 0;
     for (auto _ : state) {
+        // The debug panel's way to play one section: it is the next warm-up's only section.
+        world.core->debugForcedLevel = std::vector<Ref<Section>>{sections[next++ % sections.size()]};
+        world.app->Quit();
         const int before = world.GamesPlayed();
         const float start = Time::time();
         for (int frame = 0; world.GamesPlayed() == before; ++frame) {
@@ -88,9 +112,9 @@ static void BM_WholeRace(benchmark::State& state) {
                 state.SkipWithError("a game did not end within the frame limit");
                 return;
             }
-            world.Frame();
             if (const Section* section = world.core->CurrentSection())
                 cars = std::max(cars, static_cast<int>(section->drivers.size()));
+            world.Frame();
         }
         gameSeconds += Time::time() - start;
     }
@@ -100,20 +124,29 @@ static void BM_WholeRace(benchmark::State& state) {
     state.counters["won"] = world.bot->gamesWon;
     state.counters["lost"] = world.bot->gamesLost;
 }
-BENCHMARK(BM_WholeRace)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_WholeRace)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(6);
 
-// CoreController.Warmup of the level being played: clean-up of the previous game, level
-// generation, the section with its road and cars, the player, the drawer, the camera. The end of
-// the frame that destroys the released objects is not counted.
+// CoreController.Warmup of a five-car section: clean-up of the previous game, level generation,
+// the section with its road and cars, the player, the drawer, the camera. The end of the frame
+// that destroys the released objects is not counted.
 static void BM_Warmup(benchmark::State& state) {
     RaceWorld world(false);
     if (!world.Ready()) {
         state.SkipWithError("the main scene did not load");
         return;
     }
+    const std::vector<Ref<Section>> sections = FiveCarSections(*world.core);
+    if (sections.empty()) {
+        state.SkipWithError("no section template has five starting slots");
+        return;
+    }
     for (int i = 0; i < 3; ++i) world.Frame();  // the application controller's first warm-up
     const std::int64_t level = world.core->CurrentLevelIdx();
+    std::size_t next = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        world.core->debugForcedLevel = std::vector<Ref<Section>>{sections[next++ % sections.size()]};
+        state.ResumeTiming();
         world.core->Warmup(level);
         state.PauseTiming();
         world.Frame();
