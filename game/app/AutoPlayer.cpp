@@ -109,6 +109,11 @@ bool AutoPlayer::Bind() {
 
 float AutoPlayer::StateTime() const { return Time::time() - stateEnteredAt; }
 
+int AutoPlayer::CrashesOnLevel() {
+    const auto it = crashesOnLevel.find(core->CurrentLevelIdx());
+    return it == crashesOnLevel.end() ? 0 : std::min(it->second, crashesCounted);
+}
+
 void AutoPlayer::Update() {
     if (!Bind()) return;
     const GameStateType* state = core->GameStateMachine.CurrentState();
@@ -166,7 +171,7 @@ bool AutoPlayer::PlanRoute() {
     AutoPlayerRoute::Settings settings;
     settings.pisteWidth = section->pisteWidth;
     settings.edgeMargin = edgeMargin;
-    settings.clearance = obstacleClearance + clearancePerCrash * static_cast<float>(crashesOnLevel[core->CurrentLevelIdx()]);
+    settings.clearance = obstacleClearance + clearancePerCrash * static_cast<float>(CrashesOnLevel());
     // A route the drawer refused passes nearer the checkpoint next time.
     settings.checkpointRadius = checkpointRadius * std::pow(0.5f, static_cast<float>(attempts));
     settings.spacing = drawStep;
@@ -245,9 +250,15 @@ void AutoPlayer::UpdateRacing() {
         Lift();
         return;
     }
-    if (!throttle.HasRoute()) throttle.SetRoute(runner->waypoints);
-    const int crashes = crashesOnLevel[core->CurrentLevelIdx()];
-    throttle.safety = throttleSafety * std::pow(0.85f, static_cast<float>(crashes));
+    if (!throttle.HasRoute()) {
+        throttle.SetRoute(runner->waypoints);
+        float length = 0.f;
+        for (std::size_t i = 1; i < runner->waypoints.size(); ++i)
+            length += glm::distance(runner->waypoints[i - 1], runner->waypoints[i]);
+        const float speed = std::max(1.f, driver->def.speed.y);
+        raceTimeout = std::max(60.f, raceTimeoutFactor * length * static_cast<float>(section->turnsToDo) / speed);
+    }
+    throttle.safety = throttleSafety * std::pow(0.85f, static_cast<float>(CrashesOnLevel()));
     const bool boost = driver->isRunning && throttle.ShouldBoost(runner->transform()->position(), driver->def);
     const bool invert = core->def && core->def->player.invertControl;
     const bool down = boost != invert;
@@ -384,10 +395,11 @@ void AutoPlayer::Fields(FieldVisitor& v) {
     v("edgeMargin", edgeMargin);
     v("obstacleClearance", obstacleClearance);
     v("clearancePerCrash", clearancePerCrash);
+    v("crashesCounted", crashesCounted);
     v("checkpointRadius", checkpointRadius);
     v("throttleSafety", throttleSafety);
     v("resultTimeout", resultTimeout);
-    v("raceTimeout", raceTimeout);
+    v("raceTimeoutFactor", raceTimeoutFactor);
     v("drawAttempts", drawAttempts);
 }
 

@@ -38,11 +38,13 @@ public:
     float drawStep = 10.f;            // world units the finger moves from one frame to the next
     float edgeMargin = 20.f;          // kept from each edge of the piste
     float obstacleClearance = 18.f;   // kept from every obstacle's footprint
-    float clearancePerCrash = 6.f;    // more room around obstacles after each crash on a level
+    float clearancePerCrash = 6.f;    // more room around obstacles after each crash on a level...
+    int crashesCounted = 3;           // ...up to this many crashes
     float checkpointRadius = 30.f;    // the line passes this near the checkpoint
     float throttleSafety = 0.7f;      // share of the car's turn rate a bend may ask for
     float resultTimeout = 40.f;       // longest wait on a victory for the computer cars to finish
-    float raceTimeout = 300.f;        // a race still running after this long is left
+    // A race still running after this many times what its laps take at the unboosted speed is left.
+    float raceTimeoutFactor = 3.f;
     int drawAttempts = 3;             // routes tried before the bot gives up on a drawing
 
     // Where the finger's events go (the executable's input system). Nothing is pressed without one.
@@ -84,6 +86,7 @@ private:
     void ReportResult(bool won);
     void NextGame();
     float StateTime() const;
+    int CrashesOnLevel();
 
     InputSystem* input = nullptr;
     Ref<AppController> app;
@@ -108,6 +111,7 @@ private:
 
     // Racing and results.
     AutoPlayerThrottle throttle;
+    float raceTimeout = 0.f;  // seconds, for the race being run
     bool resultReported = false;
     std::map<std::int64_t, int> crashesOnLevel;
 };
