@@ -51,6 +51,22 @@ int WriteFully(int fd, const char* data, size_t size) {
 
 int CloseChecked(int fd) { return ::close(fd) == 0 ? 0 : errno; }
 
+// Ends a write to `fd` whose own result is `err`: flushes the file to disk when the write went
+// well, then closes it either way. Returns the first failure's errno (0 for none) and names the
+// step that failed in `step`.
+int FinishWrite(int fd, int err, const char*& step) {
+    if (err == 0) {
+        step = "fsync";
+        err = ::fsync(fd) == 0 ? 0 : errno;
+    }
+    const int closeErr = CloseChecked(fd);
+    if (err == 0 && closeErr != 0) {
+        step = "close";
+        err = closeErr;
+    }
+    return err;
+}
+
 // Makes a rename or a new entry in `folder` durable. Returns 0 or the errno; file systems that
 // cannot sync a folder (EINVAL) count as success.
 int SyncFolder(const std::string& folder) {
@@ -112,16 +128,7 @@ bool SafeFile::WriteAtomic(const std::string& path, std::string_view bytes) {
     if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 07777);
 
     const char* step = "write";
-    int err = WriteFully(fd, bytes.data(), bytes.size());
-    if (err == 0) {
-        step = "fsync";
-        err = ::fsync(fd) == 0 ? 0 : errno;
-    }
-    int closeErr = CloseChecked(fd);
-    if (err == 0 && closeErr != 0) {
-        step = "close";
-        err = closeErr;
-    }
+    int err = FinishWrite(fd, WriteFully(fd, bytes.data(), bytes.size()), step);
     if (err == 0) {
         step = "rename";
         err = ::rename(temp.c_str(), path.c_str()) == 0 ? 0 : errno;
@@ -168,17 +175,8 @@ bool SafeFile::AppendLine(const std::string& path, std::string_view line) {
     }
     record.append(line);
     record += '\n';
-    int err = WriteFully(fd, record.data(), record.size());
     const char* step = "write";
-    if (err == 0) {
-        step = "fsync";
-        err = ::fsync(fd) == 0 ? 0 : errno;
-    }
-    int closeErr = CloseChecked(fd);
-    if (err == 0 && closeErr != 0) {
-        step = "close";
-        err = closeErr;
-    }
+    int err = FinishWrite(fd, WriteFully(fd, record.data(), record.size()), step);
     if (err == 0 && created) {
         step = "fsync of its folder";
         err = SyncFolder(FolderOf(path));
