@@ -5,6 +5,7 @@
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 
@@ -96,7 +97,8 @@ TEST_F(LifecycleTest, DisabledBehaviourAwakesButDoesNotStartOrUpdate) {
 TEST_F(LifecycleTest, DestroyDuringUpdateWalkIsSafe) {
     GameObject* a = GameObject::Create("a", &scene);
     GameObject* b = GameObject::Create("b", &scene);
-    a->AddComponent<Recorder>()->onUpdate = [b](Recorder*) { Scene::DestroyImmediate(b); };
+    // Through a handle: from the second frame on, b is gone and the call must see that.
+    a->AddComponent<Recorder>()->onUpdate = [b = Ref<GameObject>(b)](Recorder*) { Scene::DestroyImmediate(b.get()); };
     b->AddComponent<Recorder>();
     Frame();
     // b is destroyed before its turn comes: it must not be updated after its OnDestroy.
