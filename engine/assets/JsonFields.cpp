@@ -95,10 +95,10 @@ JsonReader::JsonReader(const Json& in, std::string file, ContentErrors& errors, 
     if (!in.is_object()) {
         errors_.Error(file_, prefix_, "expected an object");
         static const Json empty = Json::object();
-        stack_.push_back({&empty, ""});
+        stack_.push_back(Frame{&empty, "", 0, {}});
         return;
     }
-    stack_.push_back({&in, ""});
+    stack_.push_back(Frame{&in, "", 0, {}});
 }
 
 void JsonReader::Fail(const std::string& path, const std::string& expected) {
@@ -305,7 +305,7 @@ bool JsonReader::BeginRecord(const char* n) {
     const Json* j = Member(n, path);
     if (!j) return false;
     if (!j->is_object()) { Fail(path, "expected an object"); return false; }
-    stack_.push_back({j, path});
+    stack_.push_back(Frame{j, path, 0, {}});
     return true;
 }
 
@@ -320,7 +320,7 @@ bool JsonReader::BeginList(const char* n, std::size_t& count) {
     if (!j) return false;
     if (!j->is_array()) { Fail(path, "expected an array"); return false; }
     count = j->size();
-    stack_.push_back({j, path});
+    stack_.push_back(Frame{j, path, 0, {}});
     return true;
 }
 
