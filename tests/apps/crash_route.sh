@@ -15,6 +15,9 @@ fail() {
 (cd "$work" && "$lapline" --headless --seed 7 --autoplay --input "$route" --frames 900 --events e.jsonl \
     --data-dir data 2>err.txt)
 
+# The script's pixels trace the oval framed from above, its cones at (0, ±70) in the infield.
+grep -q '"event":"onWarmup".*"sections":\["SectionOval"\]' "$work/e.jsonl" ||
+    fail "level 0 of seed 7 is no longer SectionOval: redraw data/crash_route.jsonl for its section"
 grep -q '"event":"onRaceStarted"' "$work/e.jsonl" || fail "the scripted route did not start a race"
 grep -q '^\[info\] GAME OVER$' "$work/err.txt" || fail "no GAME OVER logged"
 grep -q '"event":"onGameOver"' "$work/e.jsonl" || fail "no onGameOver recorded"
