@@ -148,12 +148,20 @@ void JsonReader::Visit(const char* n, std::int32_t& v) {
     std::string path;
     const Json* j = Member(n, path);
     if (!j) return;
-    if (j->is_number_integer()) {
-        auto x = j->get<std::int64_t>();
+    // Each kind of number is range-checked before it is converted: a huge unsigned would wrap,
+    // and a float beyond the range has no defined conversion.
+    if (j->is_number_unsigned()) {
+        const auto u = j->get<std::uint64_t>();
+        if (u > static_cast<std::uint64_t>(INT32_MAX)) { Fail(path, "expected a 32-bit integer"); return; }
+        v = static_cast<std::int32_t>(u);
+    } else if (j->is_number_integer()) {
+        const auto x = j->get<std::int64_t>();
         if (x < INT32_MIN || x > INT32_MAX) { Fail(path, "expected a 32-bit integer"); return; }
         v = static_cast<std::int32_t>(x);
     } else if (j->is_number_float() && std::floor(j->get<double>()) == j->get<double>()) {
-        v = static_cast<std::int32_t>(j->get<double>());
+        const double d = j->get<double>();
+        if (d < INT32_MIN || d > INT32_MAX) { Fail(path, "expected a 32-bit integer"); return; }
+        v = static_cast<std::int32_t>(d);
     } else {
         Fail(path, "expected an integer");
     }

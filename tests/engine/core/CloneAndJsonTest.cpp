@@ -140,6 +140,36 @@ TEST(Json, ErrorsNameFileAndFieldUnknownFieldsWarn) {
     EXPECT_EQ(strict.errors[0], "d.json: gears: missing field");
 }
 
+// A 32-bit field takes whole numbers within its range, written as integers or as whole floats;
+// anything beyond the range is an error, not a wrapped or undefined value.
+TEST(Json, ThirtyTwoBitIntegersOutsideTheirRangeAreErrors) {
+    const struct {
+        const char* gears;
+        int value;  // when accepted
+        const char* error;
+    } cases[] = {
+        {"[3.0]", 3, nullptr},
+        {"[-2147483648]", INT32_MIN, nullptr},
+        {"[2147483648]", 0, "d.json: gears[0]: expected a 32-bit integer"},
+        {"[18446744073709551615]", 0, "d.json: gears[0]: expected a 32-bit integer"},
+        {"[1e20]", 0, "d.json: gears[0]: expected a 32-bit integer"},
+        {"[-3e9]", 0, "d.json: gears[0]: expected a 32-bit integer"},
+        {"[2.5]", 0, "d.json: gears[0]: expected an integer"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.gears);
+        Tuning t;
+        ContentErrors errors;
+        ReadRecord(Json::parse(std::string(R"({"speed": 1, "gears": )") + c.gears + "}"), t, "d.json", errors);
+        if (!c.error) {
+            EXPECT_TRUE(errors.ok());
+            EXPECT_EQ(t.gears, std::vector<int>{c.value});
+        } else {
+            EXPECT_EQ(errors.errors, std::vector<std::string>{c.error});
+        }
+    }
+}
+
 TEST(Prefabs, TemplateFromJsonResolvesPathsAndInstantiates) {
     Scene scene;
     Scene::SetCurrent(&scene);
