@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "apps/lapline-tools/ContentCheck.h"
 #include "apps/lapline-tools/SectionPreview.h"
 #include "engine/core/Log.h"
 #include "engine/platform/ContentDir.h"
@@ -25,6 +26,8 @@ struct Command {
 const Command kCommands[] = {
     {"preview-section", SectionPreview::kArguments, "render a section's track from above into a PNG",
      &SectionPreview::Main},
+    {"check-content", ContentCheck::kArguments,
+     "load every content file and check each section for racing; exit 0 only when all pass", &ContentCheck::Main},
 };
 
 std::string Usage() {
