@@ -19,14 +19,6 @@ using namespace lapline;
 
 namespace {
 
-ABFeature Feature(std::string id, bool defaultOn, std::vector<ABCohortDef> modifiers = {}) {
-    ABFeature f;
-    f.id = std::move(id);
-    f.defaultOn = defaultOn;
-    f.modifierCohort = std::move(modifiers);
-    return f;
-}
-
 // A feature controller over a provider whose stored cohort the test chooses.
 class FeaturesTest : public ::testing::Test {
 protected:
@@ -39,12 +31,12 @@ protected:
         controller->cohortProvider = provider;
         controller->def = std::make_shared<ABFeaturesDef>();
         controller->def->features = {
-            Feature("Off", false),
-            Feature("On", true),
-            Feature("OnForB", false, {{"B", true}}),
-            Feature("LastMatchWins", false, {{"B", true}, {"A", true}, {"B", false}}),
-            Feature("OffForA", true, {{"A", false}}),
-            Feature("OnForB", true),  // a later entry with the same id is never read
+            ABFeature{"Off", false, {}},
+            ABFeature{"On", true, {}},
+            ABFeature{"OnForB", false, {{"B", true}}},
+            ABFeature{"LastMatchWins", false, {{"B", true}, {"A", true}, {"B", false}}},
+            ABFeature{"OffForA", true, {{"A", false}}},
+            ABFeature{"OnForB", true, {}},  // a later entry with the same id is never read
         };
         go->SetActive(true);
         provider->Setup([this] { return stored; }, [this](const std::string& c) { stored = c; });
@@ -96,7 +88,7 @@ TEST_F(FeaturesTest, CachedAnswerSurvivesACohortChangeUntilClearCache) {
 TEST_F(FeaturesTest, MissingKeyIsCachedInactive) {
     SetCohort("A");
     EXPECT_FALSE(controller->IsFeatureActive("Late"));
-    controller->def->features.push_back(Feature("Late", true));
+    controller->def->features.push_back(ABFeature{"Late", true, {}});
     EXPECT_FALSE(controller->IsFeatureActive("Late"));
     controller->ClearCache();
     EXPECT_TRUE(controller->IsFeatureActive("Late"));

@@ -46,14 +46,6 @@ public:
     const char* FullTypeName() const override { return "FakeAdapter"; }
 };
 
-ABFeature Feature(std::string id, bool defaultOn, std::vector<ABCohortDef> modifiers = {}) {
-    ABFeature f;
-    f.id = std::move(id);
-    f.defaultOn = defaultOn;
-    f.modifierCohort = std::move(modifiers);
-    return f;
-}
-
 // The bridge as the scene wires it: cohort provider, feature controller and MetaZandle on one
 // object, the preference store in a fresh data folder, the outside SDKs recorded. Every ad
 // feature is on for cohort "AdsOn" and off otherwise.
@@ -73,7 +65,7 @@ protected:
         features->def = std::make_shared<ABFeaturesDef>();
         for (const std::string* key : {&ABFeatures::Ads_Rewarded, &ABFeatures::Ads_Interstitials, &ABFeatures::Ads_Banner,
                                        &ABFeatures::Ads_Cross_Promotion}) {
-            features->def->features.push_back(Feature(*key, false, {{"AdsOn", true}}));
+            features->def->features.push_back(ABFeature{*key, false, {{"AdsOn", true}}});
         }
         bridge = go->AddComponent<MetaZandle>();
         bridge->cohortProvider = provider;
