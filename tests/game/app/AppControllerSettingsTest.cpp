@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -16,13 +15,6 @@
 using namespace lapline;
 
 namespace {
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // The settings owner over a saved record in a fresh data folder.
 class AppSettingsTest : public ::testing::Test {
@@ -45,7 +37,7 @@ protected:
         go->SetActive(true);
         return settings;
     }
-    std::string RecordFile() { return ReadFile(data / "player.json"); }
+    std::string RecordFile() { return data.Read("player.json"); }
 
     TempFolder data;
     Scene scene{"settings"};

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,13 +28,6 @@ using namespace lapline;
 namespace {
 using Names = std::vector<std::string>;
 const std::string kFreshText = R"({"inventory":{"keys":[],"values":[]},"vibrationEnabled":true,"audioEnabled":false})";
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // The game scene around a real core controller: the saved record in a fresh data folder, the
 // settings owner, the application controller, and the services (cohorts, features, publisher
@@ -91,7 +82,7 @@ protected:
         DataDir::SetOverride("");
     }
 
-    std::string RecordFile() { return ReadFile(data / "player.json"); }
+    std::string RecordFile() { return data.Read("player.json"); }
     std::int64_t Count(const SavedDataTUType& key) { return saved->SavedData().inventory.GetCount(key); }
     Names TakeRaised() { return std::exchange(raised, {}); }
     int TakeSaves() { return std::exchange(saves, 0); }

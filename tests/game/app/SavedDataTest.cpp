@@ -2,7 +2,6 @@
 
 #include <fstream>
 #include <limits>
-#include <sstream>
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -16,13 +15,6 @@ using namespace lapline;
 
 namespace {
 const std::string kFreshText = R"({"inventory":{"keys":[],"values":[]},"vibrationEnabled":true,"audioEnabled":false})";
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 class SavedDataTest : public ::testing::Test {
 protected:
@@ -40,7 +32,7 @@ protected:
         return GameObject::Create("SavedData", &scene)->AddComponent<SavedDataController>();
     }
     void WriteRecordFile(const std::string& text) { std::ofstream(dir / "player.json", std::ios::binary) << text; }
-    std::string RecordFile() { return ReadFile(dir / "player.json"); }
+    std::string RecordFile() { return dir.Read("player.json"); }
 
     TempFolder dir;
     Scene scene{"saved data"};
@@ -146,7 +138,7 @@ TEST_F(SavedDataTest, MalformedFileIsKeptAsCorruptAndTheFreshRecordReplacesIt) {
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0], "player.json");
     ASSERT_EQ(entries[1].rfind("player.json.corrupt-", 0), 0u) << entries[1];
-    EXPECT_EQ(ReadFile(dir / entries[1]), broken) << "the player's progress can be recovered from it";
+    EXPECT_EQ(dir.Read(entries[1]), broken) << "the player's progress can be recovered from it";
     EXPECT_EQ(RecordFile(), kFreshText);
 
     ASSERT_EQ(logs.Count(LogLevel::Error), 1);

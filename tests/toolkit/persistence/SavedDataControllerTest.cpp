@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include "engine/core/Log.h"
@@ -36,13 +35,6 @@ protected:
 
 const std::string kFresh = R"({"level":1,"name":"fresh","stats":{"keys":[],"values":[]}})";
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 class SavedDataControllerTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -58,7 +50,7 @@ protected:
     }
     LogLevel stderrLevel = LogLevel::Error;
     void WriteFile(const std::string& name, const std::string& text) { std::ofstream(dir / name, std::ios::binary) << text; }
-    std::string FileText() { return ReadFile(dir / "profile.json"); }
+    std::string FileText() { return dir.Read("profile.json"); }
 
     TempFolder dir;
     Scene scene{"saved"};
@@ -123,8 +115,8 @@ TEST_F(SavedDataControllerTest, UnreadableFileIsKeptAsideNamedInTheErrorAndRepla
         ASSERT_EQ(entries.size(), 2u);
         const std::string& kept = entries[0] == "profile.json" ? entries[1] : entries[0];
         EXPECT_EQ(kept.rfind("profile.json.corrupt-", 0), 0u) << kept;
-        EXPECT_EQ(ReadFile(caseDir / kept), c.text) << "the unreadable bytes are kept as they were";
-        EXPECT_EQ(ReadFile(caseDir / "profile.json"), kFresh);
+        EXPECT_EQ(caseDir.Read(kept), c.text) << "the unreadable bytes are kept as they were";
+        EXPECT_EQ(caseDir.Read("profile.json"), kFresh);
         ASSERT_EQ(logs.Count(LogLevel::Error), 1);
         std::string error;
         for (auto& l : logs.Lines())
@@ -179,7 +171,7 @@ TEST_F(SavedDataControllerTest, FailedWriteKeepsTheRecordInMemoryForTheNextSave)
     ASSERT_TRUE(SafeFile::Remove(dir / "blocked"));
     ASSERT_TRUE(SafeFile::EnsureDirectory(dir / "blocked"));
     EXPECT_TRUE(controller->SaveData());
-    EXPECT_EQ(ReadFile(dir / "blocked/profile.json"), R"({"level":5,"name":"fresh","stats":{"keys":[],"values":[]}})");
+    EXPECT_EQ(dir.Read("blocked/profile.json"), R"({"level":5,"name":"fresh","stats":{"keys":[],"values":[]}})");
 }
 
 TEST_F(SavedDataControllerTest, NamesLeavingTheDataFolderAreRefused) {
