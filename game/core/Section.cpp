@@ -8,7 +8,6 @@
 #include "engine/assets/Instantiate.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-#include "engine/core/Time.h"
 #include "engine/math/QuaternionMath.h"
 #include "engine/physics/Collider.h"
 #include "game/app/AppController.h"
