@@ -1,17 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
-#include <time.h>
-#include <unistd.h>
 
 #include <random>
 
 #include <nlohmann/json.hpp>
 
+#include "KilledWriter.h"
 #include "TempFolder.h"
-#include "engine/core/Log.h"
 #include "engine/platform/SafeFile.h"
 
 namespace lapline {
@@ -32,25 +28,6 @@ bool IsWholeRecord(const nlohmann::json& j, long& counter) {
     return j.dump() == Record(counter);
 }
 
-// Saves records first, first + 1, ... until killed; writes a byte to `ready` after the first save.
-[[noreturn]] void WriteForever(const std::string& path, long first, int ready) {
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    Log::SetStderrLevel(LogLevel::None);
-    // Bounded, in case the parent never kills this process.
-    timespec start {};
-    ::clock_gettime(CLOCK_MONOTONIC, &start);
-    for (long counter = first;; ++counter) {
-        if (!SafeFile::WriteAtomic(path, Record(counter))) ::_exit(2);
-        if (counter == first) {
-            (void)!::write(ready, "r", 1);
-            ::close(ready);
-        }
-        timespec now {};
-        ::clock_gettime(CLOCK_MONOTONIC, &now);
-        if (now.tv_sec - start.tv_sec > 10) ::_exit(3);
-    }
-}
-
 // A process killed at any moment of a save leaves the previous or the new record, never a
 // truncated or mixed file; the temporaries it leaves are cleaned by the next successful save.
 TEST(SafeFileKill, RecordSurvivesSigkillAtRandomMoments) {
@@ -65,26 +42,12 @@ TEST(SafeFileKill, RecordSurvivesSigkillAtRandomMoments) {
     int interruptedWrites = 0;
 
     for (int k = 1; k <= kKills; ++k) {
-        long first = k * kStride;
-        int pipeFds[2];
-        ASSERT_EQ(::pipe(pipeFds), 0);
-        pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            ::close(pipeFds[0]);
-            WriteForever(path, first, pipeFds[1]);
-        }
-        ::close(pipeFds[1]);
-        // Kill at a random moment once the writer is in its loop, not while it is starting up.
-        char byte = 0;
-        bool started = ::read(pipeFds[0], &byte, 1) == 1;
-        ::close(pipeFds[0]);
-        if (started) ::usleep(delayUs(rng));
-        ::kill(pid, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(started) << "writer failed before its first save at kill " << k;
-        ASSERT_TRUE(WIFSIGNALED(status)) << "writer ended on its own at kill " << k;
+        const long first = k * kStride;
+        const KilledWriter writer = KillWriterAfter(first, delayUs(rng), [&path] {
+            return [&path](long counter) { return SafeFile::WriteAtomic(path, Record(counter)); };
+        });
+        ASSERT_TRUE(writer.started) << "writer failed before its first save at kill " << k;
+        ASSERT_TRUE(WIFSIGNALED(writer.status)) << "writer ended on its own at kill " << k;
 
         std::string text;
         ASSERT_TRUE(SafeFile::ReadAll(path, text)) << "kill " << k;

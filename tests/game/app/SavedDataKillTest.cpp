@@ -1,16 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
-#include <time.h>
-#include <unistd.h>
 
 #include <random>
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/DataDir.h"
+#include "engine/platform/KilledWriter.h"
 #include "engine/platform/SafeFile.h"
 #include "engine/platform/TempFolder.h"
 #include "game/app/SavedDataController.h"
@@ -35,29 +32,6 @@ std::string ExpectedText(long counter) {
     return PersitantDataUtils::ToJsonText(data);
 }
 
-// Saves records first, first + 1, ... through the game's controller until killed; writes a byte
-// to `ready` after its first save.
-[[noreturn]] void SaveForever(const std::string& folder, long first, int ready) {
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    Log::SetStderrLevel(LogLevel::None);
-    DataDir::SetOverride(folder);
-    Scene scene("writer");
-    auto* saved = GameObject::Create("SavedData", &scene)->AddComponent<SavedDataController>();
-    SavedData& data = saved->SavedData();
-    timespec start{};
-    ::clock_gettime(CLOCK_MONOTONIC, &start);
-    for (long counter = first;; ++counter) {
-        Fill(data, counter);
-        if (!saved->SaveData()) ::_exit(2);
-        if (counter == first) {
-            (void)!::write(ready, "r", 1);
-            ::close(ready);
-        }
-        timespec now{};
-        ::clock_gettime(CLOCK_MONOTONIC, &now);
-        if (now.tv_sec - start.tv_sec > 10) ::_exit(3);  // in case the parent never kills it
-    }
-}
 }  // namespace
 
 // Killed at any moment of a save, the game leaves a record file that parses and holds exactly one
@@ -79,24 +53,18 @@ TEST(SavedDataKill, RecordFileSurvivesSigkillAtRandomMoments) {
 
     for (int k = 1; k <= kKills; ++k) {
         const long first = k * kStride;
-        int fds[2];
-        ASSERT_EQ(::pipe(fds), 0);
-        const pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            ::close(fds[0]);
-            SaveForever(dir.Path(), first, fds[1]);
-        }
-        ::close(fds[1]);
-        char byte = 0;
-        const bool started = ::read(fds[0], &byte, 1) == 1;
-        ::close(fds[0]);
-        if (started) ::usleep(delayUs(rng));
-        ::kill(pid, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(started) << "writer failed before its first save at kill " << k;
-        ASSERT_TRUE(WIFSIGNALED(status)) << "writer ended on its own at kill " << k;
+        // The writer saves through the game's controller, in a scene of its own.
+        const KilledWriter writer = KillWriterAfter(first, delayUs(rng), [&dir] {
+            DataDir::SetOverride(dir.Path());
+            static Scene scene("writer");
+            auto* saved = GameObject::Create("SavedData", &scene)->AddComponent<SavedDataController>();
+            return [saved](long counter) {
+                Fill(saved->SavedData(), counter);
+                return saved->SaveData();
+            };
+        });
+        ASSERT_TRUE(writer.started) << "writer failed before its first save at kill " << k;
+        ASSERT_TRUE(WIFSIGNALED(writer.status)) << "writer ended on its own at kill " << k;
         interrupted += dir.Entries().size() > 1;
 
         std::unique_ptr<SavedData> loaded;
