@@ -26,6 +26,7 @@
 #include "game/race/RaceDrawer.h"
 #include "game/race/RaceRunner.h"
 #include "game/race/SplineRunner.h"
+#include "services/bridge/MetaZandle.h"
 
 namespace lapline {
 namespace {
@@ -141,7 +142,7 @@ void AutoPlayer::OnStateChanged(const GameStateType* state) {
         settledFrames = 0;
     }
     if (state == &core->GS_RACING) throttle.SetRoute({});
-    if (state == &core->GS_WON || state == &core->GS_GAME_OVER) resultReported = false;
+    if (state == &core->GS_WON || state == &core->GS_GAME_OVER) resultReported = offerSeen = false;
 }
 
 void AutoPlayer::UpdateWarmup() {
@@ -276,6 +277,12 @@ void AutoPlayer::UpdateResult() {
     Lift();
     if (resultReported) return;
     const bool won = lastState == &core->GS_WON;
+    if (!offerSeen) {
+        // The victory screen offers to multiply the coins, the game-over screen a revive, each only
+        // when a rewarded video is available; the bot looks, as they do, and declines.
+        offerSeen = true;
+        if (MetaZandle* zandle = MetaZandle::Instance()) zandle->IsRewardedVideoAvailable();
+    }
     if (won) {
         // The victory screen stays while the computer cars finish (or until the timeout).
         bool running = false;

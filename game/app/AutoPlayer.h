@@ -113,6 +113,7 @@ private:
     AutoPlayerThrottle throttle;
     float raceTimeout = 0.f;  // seconds, for the race being run
     bool resultReported = false;
+    bool offerSeen = false;  // the result screen's rewarded-video offer was looked at
     std::map<std::int64_t, int> crashesOnLevel;
 };
 

@@ -25,5 +25,11 @@ for p in ${places//,/ }; do
 done
 [ "$finished" -ge 2 ] || fail "no computer car finished with a place: $result"
 grep -Eq '"keys":\[\{"type":11,"id":""\}\],"values":\[[1-9][0-9]*\]' "$work/data/player.json" || fail "no won level was saved"
+# The bridge reported the game: level_1 started first, then finished as completed, with the
+# analytics progression events; the result screens' offer looked at drew and stored a cohort.
+grep -m 1 '"call":"GameStarted"' "$work/data/analytics.jsonl" | grep -q '"levelName":"level_1"' || fail "level_1 was not reported started first"
+grep -q '"call":"GameFinished","args":{"levelComplete":true' "$work/data/analytics.jsonl" || fail "no completed game reported"
+grep -q '"status":"Complete"' "$work/data/analytics.jsonl" || fail "no Complete progression event"
+grep -q '"Vornak_BrelvikAdapter_Current_Cohort":{"type":"string","value":"[^"]' "$work/data/prefs.json" || fail "no cohort stored"
 if grep -q '^\[error\]' "$work/err.txt"; then fail "errors were logged"; fi
 echo "autoplay win passed ($result)"
