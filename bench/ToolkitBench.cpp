@@ -1,5 +1,6 @@
-// Toolkit costs: one save of the player's record (crash-safe write with fsync included), and a
-// hand-out plus give-back of a warm pool, with the heap allocations it makes.
+// Toolkit costs: one save of the player's record (crash-safe write with fsync included), a
+// hand-out plus give-back of a warm pool, and the per-frame vibration request of a boosting
+// player, with the heap allocations they make.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -14,9 +15,11 @@
 #include "engine/assets/Prefabs.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 #include "engine/platform/DataDir.h"
 #include "game/app/SavedDataController.h"
 #include "toolkit/pooling/PoolsManager.h"
+#include "toolkit/vibration/VibrationManager.h"
 
 namespace {
 std::atomic<long> allocations{0};
@@ -102,5 +105,23 @@ static void BM_PoolHandOutAndGiveBack(benchmark::State& state) {
     Scene::DestroyImmediate(coin);
 }
 BENCHMARK(BM_PoolHandOutAndGiveBack)->Unit(benchmark::kNanosecond);
+
+// The player's SMALL vibration asked for on every frame of a boost, as in a race: most requests
+// fall within the minimum delay of the last one and are dropped, one in six plays. Standard error
+// shows warnings only, as in a player's run.
+static void BM_VibrateEveryFrameWhileBoosting(benchmark::State& state) {
+    Log::SetStderrLevel(LogLevel::Warning);
+    VibrationManager::ResetForTests();
+    Time::Reset();
+    const long before = allocations.load();
+    for (auto _ : state) {
+        Time::Mutable().time += 1.f / 60.f;
+        VibrationManager::Vibrate(VibrationType::SMALL);
+    }
+    state.counters["allocs_per_iter"] =
+        static_cast<double>(allocations.load() - before) / static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
+    Log::SetStderrLevel(LogLevel::Error);
+}
+BENCHMARK(BM_VibrateEveryFrameWhileBoosting)->Unit(benchmark::kNanosecond);
 
 BENCHMARK_MAIN();

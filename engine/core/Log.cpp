@@ -24,6 +24,10 @@ void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
 void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
 void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
 
+bool Log::Enabled(LogLevel level) {
+    return level != LogLevel::None && (level >= StderrLevelRef() || !Sinks().empty());
+}
+
 void Log::Write(LogLevel level, std::string_view text) {
     if (level >= StderrLevelRef() && level != LogLevel::None) {
         std::fprintf(stderr, "%s%.*s\n", Prefix(level), static_cast<int>(text.size()), text.data());

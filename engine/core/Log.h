@@ -18,6 +18,9 @@ public:
     static void Warning(std::string_view text);
     static void Error(std::string_view text);
     static void Write(LogLevel level, std::string_view text);
+    // Whether a line at `level` goes anywhere (standard error or a sink): a caller that logs on a
+    // hot path can skip composing a message that nobody would see.
+    static bool Enabled(LogLevel level);
 
     // Lines below this level are not written to standard error (sinks still see every line).
     static void SetStderrLevel(LogLevel level);

@@ -32,14 +32,16 @@ std::string Decimal(float v) {
 }  // namespace
 
 void VibrationManager::Vibrate(VibrationType type) {
+    // Asked for on every frame of a boost: its messages are composed only when someone reads them.
+    const bool log = LogEnabled && Log::Enabled(LogLevel::Info);
     if (!Enabled) {
-        if (LogEnabled) Log::Info("Vibration disabled");
+        if (log) Log::Info("Vibration disabled");
         return;
     }
     const float now = Time::time();
     const float elapsed = now - lastVibrationFrameTime;
     if (elapsed < MinDelay && static_cast<int>(lastVibrationType) >= static_cast<int>(type)) {
-        if (LogEnabled) {
+        if (log) {
             Log::Info(std::string("Vibration ignored (lower or equal type ") + VibrationTypeName(type) + " / " +
                       VibrationTypeName(lastVibrationType) + " and delay not done " + Decimal(elapsed) + ") ");
         }
@@ -55,7 +57,7 @@ void VibrationManager::Vibrate(VibrationType type) {
         case VibrationType::BIG: length = AndroidBigLen; amplitude = AndroidBigAmplitude; break;
     }
     AndroidVibrationManager::CreateOneShot(length, amplitude);
-    if (LogEnabled) Log::Info(std::string("Vibrate ") + VibrationTypeName(type));
+    if (log) Log::Info(std::string("Vibrate ") + VibrationTypeName(type));
 }
 
 void VibrationManager::ResetForTests() {
