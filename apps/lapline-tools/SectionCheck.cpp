@@ -57,6 +57,17 @@ float DistanceToBox(const glm::vec3& p, const Bounds& b) {
     return std::sqrt(dx * dx + dz * dz);
 }
 
+// Horizontal distance from a polyline to a box, the segments walked in steps of at most 1 unit.
+float DistanceToBox(const std::vector<glm::vec3>& line, const Bounds& b) {
+    float nearest = std::numeric_limits<float>::max();
+    for (std::size_t i = 0; i + 1 < line.size(); ++i) {
+        const int steps = std::max(1, static_cast<int>(std::ceil(glm::distance(line[i], line[i + 1]))));
+        for (int k = 0; k <= steps; ++k)
+            nearest = std::min(nearest, DistanceToBox(glm::mix(line[i], line[i + 1], static_cast<float>(k) / steps), b));
+    }
+    return nearest;
+}
+
 }  // namespace
 
 bool SectionCheck::Run(const GameObject& tmpl, bool mirror) {
@@ -304,8 +315,7 @@ void SectionCheck::CheckObstacles() {
         if (solid->gameObject()->layer() == roadLayer_)
             Fail(where, "the obstacle is on the piste's layer, where the cars' piste test would take it for road");
         const Bounds box = solid->bounds();
-        float nearest = std::numeric_limits<float>::max();
-        for (const glm::vec3& p : section_->basePath) nearest = std::min(nearest, DistanceToBox(p, box));
+        const float nearest = DistanceToBox(section_->basePath, box);
         if (nearest < lane)
             Fail(where, "the obstacle is " + std::to_string(static_cast<int>(nearest)) +
                             " from the centre path; computer cars drive up to " + std::to_string(static_cast<int>(lane)) +
