@@ -38,12 +38,16 @@ void RenderSystem::RequestScreenshot(const std::string& path) {
 }
 
 int RenderSystem::AddOverlay(Overlay overlay) {
-    overlays_.emplace_back(nextOverlay_, std::move(overlay));
+    overlays_.push_back({nextOverlay_, std::make_unique<Overlay>(std::move(overlay))});
     return nextOverlay_++;
 }
 
 void RenderSystem::RemoveOverlay(int id) {
-    std::erase_if(overlays_, [id](const auto& o) { return o.first == id; });
+    if (id == 0) return;
+    for (auto& o : overlays_)
+        if (o.id == id) o.id = 0;
+    // While the overlays draw, the entry (maybe the caller's own) stays until they are done.
+    if (!drawingOverlays_) std::erase_if(overlays_, [](const OverlayEntry& o) { return o.id == 0; });
 }
 
 void RenderSystem::Render() {
@@ -122,7 +126,14 @@ void RenderSystem::Render() {
         frame_.clearColor = glm::vec4(0.f, 0.f, 0.f, 1.f);
         backend_->Render(frame_);
     }
-    for (auto& [id, overlay] : overlays_) overlay(*backend_);
+    // By index over those present now: an overlay may add or remove overlays while it draws.
+    drawingOverlays_ = true;
+    const std::size_t overlayCount = overlays_.size();
+    for (std::size_t i = 0; i < overlayCount; ++i) {
+        if (overlays_[i].id != 0) (*overlays_[i].draw)(*backend_);
+    }
+    drawingOverlays_ = false;
+    std::erase_if(overlays_, [](const OverlayEntry& o) { return o.id == 0; });
     drewThisFrame_ = true;
 }
 

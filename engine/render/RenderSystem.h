@@ -41,6 +41,9 @@ public:
     void RequestScreenshot(const std::string& path);
     bool screenshotPending() const { return !screenshotPath_.empty(); }
 
+    // Overlays draw in the order they were added. One may add or remove overlays while it draws
+    // (itself included): one added then first draws in the next frame, one removed is not called
+    // again.
     int AddOverlay(Overlay overlay);
     void RemoveOverlay(int id);
 
@@ -53,8 +56,13 @@ private:
     RenderFrame frame_;
     std::vector<Renderer*> renderers_;
     std::vector<Camera*> cameras_;
-    std::vector<std::pair<int, Overlay>> overlays_;
+    struct OverlayEntry {
+        int id;                         // 0 once removed
+        std::unique_ptr<Overlay> draw;  // on the heap: it stays put while the list grows under a call
+    };
+    std::vector<OverlayEntry> overlays_;
     int nextOverlay_ = 1;
+    bool drawingOverlays_ = false;
     std::string screenshotPath_;
     bool drewThisFrame_ = false;
     int lastCameras_ = 0;

@@ -241,5 +241,36 @@ TEST(RenderSystemHeadless, NullBackEndDrawsNothingAndRefusesScreenshots) {
     engine.RemoveSystem(&system);
 }
 
+// Draws nothing but says it does, so that the render system runs its overlays without a GPU.
+class PretendBackend final : public RenderBackend {
+public:
+    glm::ivec2 TargetSize() const override { return {kW, kH}; }
+    void Render(const RenderFrame&) override {}
+    bool ReadPixels(Image&) override { return false; }
+    void Present() override {}
+    bool Draws() const override { return true; }
+};
+
+TEST(RenderSystemOverlays, AnOverlayMayRemoveItselfAndAddAnotherWhileItDraws) {
+    Scene scene("overlays");
+    Engine engine(scene);
+    RenderSystem system(std::make_unique<PretendBackend>());
+    engine.AddSystem(&system);
+    std::vector<std::string> drawn;
+    int once = 0;
+    once = system.AddOverlay([&](RenderBackend&) {
+        drawn.push_back("once");
+        system.RemoveOverlay(once);
+        system.AddOverlay([&](RenderBackend&) { drawn.push_back("added"); });
+    });
+    system.AddOverlay([&](RenderBackend&) { drawn.push_back("always"); });
+    engine.Frame(1.f / 60.f);
+    EXPECT_EQ(drawn, (std::vector<std::string>{"once", "always"})) << "an overlay added while drawing waits a frame";
+    drawn.clear();
+    engine.Frame(1.f / 60.f);
+    EXPECT_EQ(drawn, (std::vector<std::string>{"always", "added"}));
+    engine.RemoveSystem(&system);
+}
+
 }  // namespace
 }  // namespace lapline
