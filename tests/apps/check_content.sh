@@ -30,7 +30,7 @@ grep -q '"method": "DidEnterStart"' "$oval" || fail "the oval's finish-line rela
 sed -i 's/"method": "DidEnterStart"/"method": "DidEnterStar"/' "$oval"
 sed -i 's/{"name": "Slot0", "transform": {"localPosition": \[[^]]*\]}}/{"name": "Slot0", "transform": {"localPosition": [-95, 0, 0]}}/' "$oval"
 sed -i '/"name": "Checkpoint"/,/localPosition/ s/"localPosition": \[[^]]*\]/"localPosition": [0, 0, 0]/' "$oval"
-sed -i '/"name": "Cone0"/,/localPosition/ s/"localPosition": \[[^]]*\]/"localPosition": [150, 0, 100]/' "$oval"
+sed -i '/"name": "Barrel0"/,/localPosition/ s/"localPosition": \[[^]]*\]/"localPosition": [150, 0, 100]/' "$oval"
 cat >"$work/content/prefabs/obstacles/Block.json" <<'EOF'
 {"name": "Block", "components": [{"type": "BoxCollider", "size": "big"}, {"type": "CrashCollide"}]}
 EOF
@@ -51,7 +51,7 @@ expect 'sections/SectionOval.json: FinishLine.onTriggerEnter: Section on "Sectio
 expect "sections/SectionOval.json: FinishLine: no trigger relay calls the section's DidEnterStart"
 expect 'sections/SectionOval.json: Slots/Slot0: the car on the slot at'
 expect 'sections/SectionOval.json: Section.checkpointPosition: the checkpoint at (0, 0) is not on the piste'
-expect 'sections/SectionOval.json: Obstacles/Cone0: the obstacle is 0 from the centre path'
+expect 'sections/SectionOval.json: Obstacles/Barrel0: the obstacle is 0 from the centre path'
 expect 'FAIL sections/SectionOval.json'
 
 set +e
