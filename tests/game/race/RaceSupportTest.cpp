@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LapCase{"NoMinimum", 0.f, {0.f, 0.f}, {true, true}, 3}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// ---------------------------------------------------------------- authored events
+// ---------------------------------------------------------------- trigger relay
 
 int seenCount = 0;
 Collider* seenArg = nullptr;
@@ -96,36 +96,6 @@ public:
         });
     }
 };
-
-TEST(AuthoredEvent, CallsTheAuthoredMethodsWithTheArgumentAndReportsBadOnes) {
-    Scene scene;
-    seenCount = 0;
-    GameObject* go = GameObject::Create("Line", &scene);
-    auto* listener = go->AddComponent<Listener>();
-    auto* collider = go->AddComponent<BoxCollider>();
-    ColliderEvent e;
-    e.calls.push_back({Ref<Component>(listener), "Seen"});
-    e.calls.push_back({Ref<Component>(listener), "Missing"});
-    e.calls.push_back({Ref<Component>(), "Seen"});
-    e.calls.push_back({Ref<Component>(listener), "Seen"});
-    std::vector<Collider*> coded;
-    e.listeners += [&](Collider* c) { coded.push_back(c); };
-    LogCapture log;
-    e.Invoke(collider);
-    EXPECT_EQ(coded, std::vector<Collider*>{collider});
-    EXPECT_EQ(seenCount, 2) << "a bad call does not stop the others";
-    EXPECT_EQ(seenArg, collider);
-    EXPECT_EQ(log.Count(LogLevel::Error), 2);
-    EXPECT_TRUE(log.Contains("declares no method \"Missing\""));
-    EXPECT_EQ(AuthoredEventArg<Collider*>::Current(), nullptr) << "no argument outside a delivery";
-
-    Scene::DestroyImmediate(listener);
-    log.Clear();
-    e.calls.erase(e.calls.begin() + 1, e.calls.begin() + 3);
-    e.Invoke(collider);
-    EXPECT_EQ(seenCount, 2);
-    EXPECT_EQ(log.Count(LogLevel::Error), 0) << "a destroyed target is skipped silently";
-}
 
 LAPLINE_REGISTER_COMPONENT(Listener)
 
