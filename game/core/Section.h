@@ -39,7 +39,7 @@ public:
     Ref<Trajectory> path;                         // the track spline
     Ref<PathGenerator> pathGenerator;             // waypoint paths along the track
     Ref<TrajectoryMeshGenerator> meshGenerator;   // the road mesh and its collider
-    glm::vec2 offsetPathMinMax{0.f};  // lateral offset range of the computer cars' paths
+    glm::vec2 offsetPathMinMax{0.f};  // offset range of each curve of a computer car's path
     Ref<Transform> checkpointPosition;
     Ref<Transform> positionsContainer;         // its direct children are the starting slots
     Ref<Transform> followExactDriverPosition;  // attached to the player's car at set-up
@@ -50,7 +50,7 @@ public:
     Ref<Animator> cameraAnim;  // the section's camera animation
     Ref<GameObject> finishLine;  // the route's start and end; its forward orients the lap effect
 
-    // A car finished the race; crossed the line; crashed.
+    // A car finished the race; crossed the line in a crossing that counts; crashed.
     SplineRunnerEvent onRunnerWin;
     SplineRunnerEvent onRunnerEndTurn;
     SplineRunnerEvent onRunnerDidCrash;
