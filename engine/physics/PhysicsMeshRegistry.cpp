@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/physics/PhysicsMeshBvh.h"
 #include "engine/physics/PhysicsMeshShape.h"
 
 namespace lapline {
@@ -19,6 +20,13 @@ PhysicsMeshId PhysicsMeshRegistry::Create(std::span<const glm::vec3> vertices, s
     if (indices.empty() || indices.size() % 3 != 0) {
         Log::Error("Physics: a mesh needs three indices per triangle and at least one triangle (got " +
                    std::to_string(indices.size()) + " indices)");
+        return {};
+    }
+    // Bullet keeps a triangle's index in 21 bits: past that, hits and edge data would name
+    // other triangles.
+    if (indices.size() / 3 > static_cast<std::size_t>(PhysicsMeshBvh::kMaxTriangles)) {
+        Log::Error("Physics: a mesh holds at most " + std::to_string(PhysicsMeshBvh::kMaxTriangles) +
+                   " triangles (got " + std::to_string(indices.size() / 3) + ")");
         return {};
     }
     for (std::uint32_t i : indices) {

@@ -19,8 +19,8 @@ public:
     PhysicsMeshRegistry();
     ~PhysicsMeshRegistry();
 
-    // Checks the data (three in-range indices per triangle, finite vertices); logs and returns
-    // an unset id when it is unusable.
+    // Checks the data (three in-range indices per triangle, at most 2^21 triangles, finite
+    // vertices); logs and returns an unset id when it is unusable.
     PhysicsMeshId Create(std::span<const glm::vec3> vertices, std::span<const std::uint32_t> indices);
     void Destroy(PhysicsMeshId mesh);
     bool IsValid(PhysicsMeshId mesh) const;

@@ -7,9 +7,11 @@
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 #include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
 #include <BulletCollision/CollisionShapes/btTriangleIndexVertexArray.h>
-#include <BulletCollision/CollisionShapes/btTriangleInfoMap.h>
 #include <BulletCollision/CollisionShapes/btTriangleShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btManifoldPoint.h>
+
+#include "engine/physics/PhysicsMeshBvh.h"
+#include "engine/physics/PhysicsTriangleInfoMap.h"
 
 namespace lapline {
 
@@ -36,6 +38,17 @@ bool OnFace(const btManifoldPoint& cp, const btCollisionObjectWrapper* triangleW
     return c * c > 0.99999f * n2 * cp.m_normalWorldOnB.length2();
 }
 
+// The edge data of the triangle Bullet's edge utility is about to read, computed now if it was
+// not yet; the utility finds the mesh the same way (the object's own shape).
+void EnsureEdgeInfo(const btCollisionObjectWrapper* triangleWrap, int index) {
+    const btCollisionShape* shape = triangleWrap->getCollisionObject()->getCollisionShape();
+    if (shape->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE) return;
+    // Every mesh shape of ours carries our map, which is filled on demand: Bullet hands the
+    // shape over as const, the map stays ours to fill.
+    const btTriangleInfoMap* map = static_cast<const btBvhTriangleMeshShape*>(shape)->getTriangleInfoMap();
+    if (map) const_cast<PhysicsTriangleInfoMap*>(static_cast<const PhysicsTriangleInfoMap*>(map))->Ensure(index);
+}
+
 bool AdjustInternalEdgeContact(btManifoldPoint& cp, const btCollisionObjectWrapper* wrap0, int partId0,
                                int index0, const btCollisionObjectWrapper* wrap1, int partId1,
                                int index1) {
@@ -43,9 +56,11 @@ bool AdjustInternalEdgeContact(btManifoldPoint& cp, const btCollisionObjectWrapp
     // (Bullet's normal is on B). When the mesh is object 0, present the point swapped.
     if (wrap1->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE) {
         if (OnFace(cp, wrap1)) return true;
+        EnsureEdgeInfo(wrap1, index1);
         btAdjustInternalEdgeContacts(cp, wrap1, wrap0, partId1, index1);
     } else if (wrap0->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE) {
         if (OnFace(cp, wrap0)) return true;
+        EnsureEdgeInfo(wrap0, index0);
         SwapSides(cp);
         btAdjustInternalEdgeContacts(cp, wrap0, wrap1, partId0, index0);
         SwapSides(cp);
@@ -73,6 +88,16 @@ PhysicsMeshShape::PhysicsMeshShape(std::span<const glm::vec3> vertices,
         indices_.push_back(static_cast<int>(indices[mirrored ? t + 2 : t + 1]));
         indices_.push_back(static_cast<int>(indices[mirrored ? t + 1 : t + 2]));
     }
+    // The bounds of the triangles' corners, as Bullet's shape would compute them (and then
+    // compute again for the tree) in six passes over the triangles.
+    btVector3 aabbMin(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
+    btVector3 aabbMax(-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT);
+    for (int i : indices_) {
+        const float* p = &vertices_[3 * static_cast<std::size_t>(i)];
+        const btVector3 v(p[0], p[1], p[2]);
+        aabbMin.setMin(v);
+        aabbMax.setMax(v);
+    }
 
     btIndexedMesh part;
     part.m_numTriangles = static_cast<int>(indices_.size() / 3);
@@ -85,14 +110,20 @@ PhysicsMeshShape::PhysicsMeshShape(std::span<const glm::vec3> vertices,
     part.m_vertexType = PHY_FLOAT;
     array_ = std::make_unique<btTriangleIndexVertexArray>();
     array_->addIndexedMesh(part, PHY_INTEGER);
+    array_->setPremadeAabb(aabbMin, aabbMax);
 
-    shape_ = std::make_unique<btBvhTriangleMeshShape>(array_.get(), true, true);
-    edgeInfo_ = std::make_unique<btTriangleInfoMap>();
+    bvh_ = std::make_unique<PhysicsMeshBvh>();
+    bvh_->Build(vertices_, indices_, aabbMin, aabbMax);
+    shape_ = std::make_unique<btBvhTriangleMeshShape>(array_.get(), true, false);
+    shape_->setOptimizedBvh(bvh_.get());
+
+    // Filled triangle by triangle as contacts need it (see PhysicsTriangleInfoMap).
+    edgeInfo_ = std::make_unique<PhysicsTriangleInfoMap>(vertices_, indices_, *bvh_);
     // Bullet only corrects contacts within 0.1 of an edge by default; a box sliding over a
     // finely cut mesh still lost all its contacts on some steps (a one-step fall of g * dt).
     // Checking every contact against its nearest edge removes that, and walls still hold.
     edgeInfo_->m_edgeDistanceThreshold = 1e6f;
-    btGenerateInternalEdgeInfo(shape_.get(), edgeInfo_.get());
+    shape_->setTriangleInfoMap(edgeInfo_.get());
 }
 
 PhysicsMeshShape::~PhysicsMeshShape() = default;

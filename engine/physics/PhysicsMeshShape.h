@@ -8,9 +8,11 @@
 
 class btBvhTriangleMeshShape;
 class btTriangleIndexVertexArray;
-struct btTriangleInfoMap;
 
 namespace lapline {
+
+class PhysicsMeshBvh;
+class PhysicsTriangleInfoMap;
 
 // A triangle mesh ready for collision, built once per (mesh, scale) and shared by every body
 // that uses it. The scale is baked into a copy of the vertices, and the winding is flipped when
@@ -18,9 +20,13 @@ namespace lapline {
 // turn a mirrored mesh inside out (back faces up, internal-edge data wrong). All triangles sit in
 // one Bullet part in the order given, so a hit's triangle index counts over the whole mesh. The
 // internal-edge data stops bodies sliding across the mesh from bumping on the shared edges.
+// A game's road is rebuilt during a frame: the tree comes from our own near-linear builder, and
+// each triangle's edge data is computed at its first edge contact; both fill Bullet's own
+// structures, which Bullet then uses as usual.
 class PhysicsMeshShape {
 public:
-    // `indices` holds three vertex indices per triangle, already checked by the caller.
+    // `indices` holds three vertex indices per triangle (at least one, at most
+    // PhysicsMeshBvh::kMaxTriangles), already checked by the caller.
     PhysicsMeshShape(std::span<const glm::vec3> vertices, std::span<const std::uint32_t> indices,
                      glm::vec3 scale);
     ~PhysicsMeshShape();
@@ -40,8 +46,9 @@ private:
     std::vector<float> vertices_;
     std::vector<int> indices_;
     std::unique_ptr<btTriangleIndexVertexArray> array_;
-    std::unique_ptr<btTriangleInfoMap> edgeInfo_;
-    std::unique_ptr<btBvhTriangleMeshShape> shape_;
+    std::unique_ptr<PhysicsMeshBvh> bvh_;
+    std::unique_ptr<PhysicsTriangleInfoMap> edgeInfo_;
+    std::unique_ptr<btBvhTriangleMeshShape> shape_;  // uses the three above: goes first
 };
 
 }  // namespace lapline

@@ -380,5 +380,79 @@ TEST(PhysicsMotion, BoxSlidingOverASubdividedMeshDoesNotBump) {
     EXPECT_EQ(enters, 1);
 }
 
+// A box driven over curved meshes cut in unit quads follows its velocity: it neither catches on
+// the internal edges (its path bends) nor hops off them (its contact breaks). Without the
+// internal-edge data the box strayed 1.0 and 1.75 from its path and left the bowl five times.
+TEST(PhysicsMotion, BoxDrivenOverCurvedMeshesKeepsItsPath) {
+    struct Case {
+        const char* name;
+        float (*height)(float x);
+        bool splitCorners;
+        glm::vec3 start, velocity;
+        bool staysInContact;  // a surface that never falls away faster than gravity pulls
+    };
+    const Case cases[] = {
+        {"down and across a bowl, split corners", [](float x) { return 0.02f * x * x; }, true, {-20, 0, 0}, {10, 0, 2}, true},
+        {"diagonally over waves", [](float x) { return 0.15f * std::sin(0.4f * x); }, false, {-25, 0, -8}, {15, 0, 6}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<glm::vec3> vertices;
+        std::vector<std::uint32_t> indices;
+        constexpr int kCells = 60;
+        const auto at = [&](int i, int j) {
+            const float x = -30.0f + i, z = -30.0f + j;
+            if (!c.splitCorners) return static_cast<std::uint32_t>(i * (kCells + 1) + j);
+            vertices.emplace_back(x, c.height(x), z);
+            return static_cast<std::uint32_t>(vertices.size() - 1);
+        };
+        if (!c.splitCorners) {
+            for (int i = 0; i <= kCells; ++i) {
+                for (int j = 0; j <= kCells; ++j) vertices.emplace_back(-30.0f + i, c.height(-30.0f + i), -30.0f + j);
+            }
+        }
+        for (int i = 0; i < kCells; ++i) {
+            for (int j = 0; j < kCells; ++j) {
+                const std::uint32_t a = at(i, j), b = at(i, j + 1), d = at(i + 1, j + 1), e = at(i + 1, j);
+                indices.insert(indices.end(), {a, b, d, a, d, e});
+            }
+        }
+        PhysicsWorld world;
+        const PhysicsShapeDef road = MeshShape(world.CreateMesh(vertices, indices));
+        world.CreateBody(Body(PhysicsBodyType::Static, {}), {&road, 1});
+        PhysicsBodyDef def = Body(PhysicsBodyType::Dynamic, c.start + glm::vec3(0, c.height(c.start.x) + 0.51f, 0));
+        def.freezeRotation = glm::bvec3(true);
+        // Already moving along the surface (the height's slope by finite difference).
+        def.linearVelocity = c.velocity + glm::vec3(0, (c.height(c.start.x + 0.01f) - c.height(c.start.x)) * 100.0f * c.velocity.x, 0);
+        const PhysicsShapeDef shape = Box({1, 0.5f, 2});
+        const PhysicsBodyId car = world.CreateBody(def, {&shape, 1});
+        int enters = 0;
+        constexpr int kSteps = 150;
+        for (int step = 0; step < kSteps; ++step) {
+            const glm::vec3 v = world.GetLinearVelocity(car);
+            world.SetLinearVelocity(car, {c.velocity.x, v.y, c.velocity.z});
+            world.Step(kDt);
+            enters += CountEvents(world, PhysicsEventType::CollisionEnter);
+        }
+        const glm::vec3 p = world.GetPosition(car);
+        const glm::vec3 expected = c.start + c.velocity * (kSteps * kDt);
+        EXPECT_LT(glm::length(glm::vec2(p.x - expected.x, p.z - expected.z)), 0.5f);
+        if (c.staysInContact) {
+            EXPECT_EQ(enters, 1);
+        }
+    }
+}
+
+TEST(PhysicsMesh, MoreTrianglesThanBulletCanNumberAreRefused) {
+    // 2^21 + 1 triangles, all on one vertex: Bullet keeps a triangle index in 21 bits.
+    const std::vector<glm::vec3> vertices(1, glm::vec3(0));
+    const std::vector<std::uint32_t> indices(3 * ((1u << 21) + 1), 0u);
+    PhysicsWorld world;
+    LogCapture log;
+    EXPECT_FALSE(world.CreateMesh(vertices, indices).IsSet());
+    EXPECT_TRUE(log.Contains("at most 2097152 triangles"));
+    EXPECT_TRUE(world.CreateMesh(vertices, std::span<const std::uint32_t>(indices.data(), 3u << 21)).IsSet());
+}
+
 }  // namespace
 }  // namespace lapline

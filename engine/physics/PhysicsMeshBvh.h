@@ -1,0 +1,30 @@
+#pragma once
+#include <span>
+#include <vector>
+
+#include <BulletCollision/CollisionShapes/btOptimizedBvh.h>
+
+namespace lapline {
+
+// The triangle tree of a mesh shape, in Bullet's quantized stackless layout (what
+// btOptimizedBvh::build makes), built in near-linear time: triangles are ordered along a Morton
+// curve of their box centres and split where the curve's cells split. Bullet's own build
+// re-quantizes every triangle box at every level of the tree; a road of 15,000 triangles took
+// 10 ms. This tree answers the same queries (every triangle whose box meets the query box or
+// ray); only its leaves lie in another order.
+class PhysicsMeshBvh : public btOptimizedBvh {
+public:
+    // Bullet keeps a triangle index in 21 bits of a tree node (the rest name the mesh part).
+    static constexpr int kMaxTriangles = 1 << (31 - MAX_NUM_PARTS_IN_BITS);
+
+    // `vertices` holds x, y, z per vertex, `indices` three vertex indices per triangle (at
+    // least one triangle, at most kMaxTriangles); [aabbMin, aabbMax] bounds every triangle.
+    void Build(std::span<const float> vertices, std::span<const int> indices, const btVector3& aabbMin,
+               const btVector3& aabbMax);
+
+private:
+    struct Sorted;
+    void BuildNode(const Sorted& sorted, int node, int begin, int end);
+};
+
+}  // namespace lapline
