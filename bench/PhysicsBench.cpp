@@ -2,9 +2,15 @@
 // rotations locked) driving round a 20,000-triangle road mesh, plus each car's downward piste ray.
 // BM_RaceStep drives the physics server directly; BM_RaceStepScene does the same through scene
 // components (Rigidbody, BoxCollider, MeshCollider, Physics::Raycast) and the physics system.
+// The road's collision data: BM_RoadColliderBuild makes it as the server does (tree and, per
+// triangle at its first edge contact, the internal-edge data), BM_RoadColliderBuildBullet with
+// Bullet's own builders (tree and every triangle's edge data up front); BM_RoadEdgeInfoPerTriangle
+// is the deferred share, per triangle; BM_RoadCarBoxQuery/0 and /1 walk Bullet's tree and ours
+// for the triangles under a car.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -20,6 +26,13 @@
 #include "engine/physics/RaycastHit.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Mesh.h"
+
+#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
+#include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
+#include <BulletCollision/CollisionShapes/btTriangleIndexVertexArray.h>
+
+#include "engine/physics/PhysicsMeshBvh.h"
+#include "engine/physics/PhysicsTriangleInfoMap.h"
 
 namespace lapline {
 namespace {
@@ -186,6 +199,106 @@ void BM_RaceStepScene(benchmark::State& state) {
     Scene::SetCurrent(nullptr);
 }
 BENCHMARK(BM_RaceStepScene)->Unit(benchmark::kMicrosecond);
+
+// The road as Bullet's mesh interface sees it (scale 1, one part).
+struct RoadArrays {
+    explicit RoadArrays(const Road& road) {
+        for (const glm::vec3& v : road.vertices) vertices.insert(vertices.end(), {v.x, v.y, v.z});
+        indices.assign(road.indices.begin(), road.indices.end());
+        btIndexedMesh part;
+        part.m_numTriangles = static_cast<int>(indices.size() / 3);
+        part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(indices.data());
+        part.m_triangleIndexStride = 3 * sizeof(int);
+        part.m_numVertices = static_cast<int>(road.vertices.size());
+        part.m_vertexBase = reinterpret_cast<const unsigned char*>(vertices.data());
+        part.m_vertexStride = 3 * sizeof(float);
+        array.addIndexedMesh(part, PHY_INTEGER);
+        btBvhTriangleMeshShape bounds(&array, true, false);
+        aabbMin = bounds.getLocalAabbMin();
+        aabbMax = bounds.getLocalAabbMax();
+    }
+    std::vector<float> vertices;
+    std::vector<int> indices;
+    btTriangleIndexVertexArray array;
+    btVector3 aabbMin, aabbMax;
+};
+
+void BM_RoadColliderBuild(benchmark::State& state) {
+    const Road road = BuildRoad();
+    PhysicsWorld world;
+    PhysicsShapeDef shape;
+    shape.type = PhysicsShapeType::Mesh;
+    for (auto _ : state) {
+        shape.mesh = world.CreateMesh(road.vertices, road.indices);
+        const PhysicsBodyId body = world.CreateBody(PhysicsBodyDef{}, {&shape, 1});
+        world.DestroyBody(body);
+        world.DestroyMesh(shape.mesh);
+    }
+    state.counters["triangles"] = static_cast<double>(road.indices.size() / 3);
+}
+BENCHMARK(BM_RoadColliderBuild)->Unit(benchmark::kMicrosecond);
+
+void BM_RoadColliderBuildBullet(benchmark::State& state) {
+    const Road road = BuildRoad();
+    RoadArrays arrays(road);
+    for (auto _ : state) {
+        btBvhTriangleMeshShape shape(&arrays.array, true, true);
+        btTriangleInfoMap edges;
+        btGenerateInternalEdgeInfo(&shape, &edges);
+        benchmark::DoNotOptimize(edges.size());
+    }
+}
+BENCHMARK(BM_RoadColliderBuildBullet)->Unit(benchmark::kMillisecond);
+
+void BM_RoadEdgeInfoPerTriangle(benchmark::State& state) {
+    const Road road = BuildRoad();
+    RoadArrays arrays(road);
+    PhysicsMeshBvh tree;
+    tree.Build(arrays.vertices, arrays.indices, arrays.aabbMin, arrays.aabbMax);
+    const int triangles = static_cast<int>(arrays.indices.size() / 3);
+    auto map = std::make_unique<PhysicsTriangleInfoMap>(arrays.vertices, arrays.indices, tree);
+    int next = 0;
+    for (auto _ : state) {
+        if (next == triangles) {
+            state.PauseTiming();
+            map = std::make_unique<PhysicsTriangleInfoMap>(arrays.vertices, arrays.indices, tree);
+            next = 0;
+            state.ResumeTiming();
+        }
+        map->Ensure(next++);
+    }
+}
+BENCHMARK(BM_RoadEdgeInfoPerTriangle)->Unit(benchmark::kMicrosecond);
+
+struct CountTriangles final : btNodeOverlapCallback {
+    long count = 0;
+    void processNode(int, int) override { ++count; }
+};
+
+void BM_RoadCarBoxQuery(benchmark::State& state) {
+    const Road road = BuildRoad();
+    RoadArrays arrays(road);
+    btBvhTriangleMeshShape bullets(&arrays.array, true, true);
+    PhysicsMeshBvh ours;
+    ours.Build(arrays.vertices, arrays.indices, arrays.aabbMin, arrays.aabbMax);
+    const btQuantizedBvh& tree = state.range(0) == 0 ? static_cast<const btQuantizedBvh&>(*bullets.getOptimizedBvh()) : ours;
+    // Car boxes (with the reach of a step) at random places on the road.
+    std::vector<btVector3> centres;
+    for (int i = 0; i < 4096; ++i) {
+        const float a = 6.2831853f * static_cast<float>((i * 2654435761u) % 100000u) / 100000.0f;
+        const float r = kRadius + (static_cast<float>((i * 40503u) % 1000u) / 1000.0f - 0.5f) * 24.0f;
+        centres.emplace_back(r * std::cos(a), 2.6f, r * std::sin(a));
+    }
+    const btVector3 half(9.0f, 3.0f, 9.0f);
+    CountTriangles found;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const btVector3& c = centres[i++ & 4095];
+        tree.reportAabbOverlappingNodex(&found, c - half, c + half);
+    }
+    state.counters["trianglesPerQuery"] = static_cast<double>(found.count) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_RoadCarBoxQuery)->Arg(0)->Arg(1)->Unit(benchmark::kNanosecond);
 
 }  // namespace
 }  // namespace lapline
