@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <cassert>
+#include <utility>
+#include <vector>
 
 namespace lapline {
 
