@@ -50,17 +50,10 @@ int SplitPosition(const unsigned int* codes, int begin, int end) {
     const unsigned int last = codes[end - 1];
     if (first == last) return (begin + end) / 2;
     const int common = std::countl_zero(first ^ last);
-    int low = begin;     // shares more than `common` leading bits with `first`
-    int high = end - 1;  // shares exactly `common`
-    while (high - low > 1) {
-        const int mid = low + (high - low) / 2;
-        if (std::countl_zero(first ^ codes[mid]) > common) {
-            low = mid;
-        } else {
-            high = mid;
-        }
-    }
-    return high;
+    // All codes share `common` leading bits; the split is the first code whose next bit is 1,
+    // the first at or above that prefix followed by a 1 and zeros.
+    const unsigned int splitCode = (first | (0x80000000u >> common)) & ~(0x7FFFFFFFu >> common);
+    return static_cast<int>(std::lower_bound(codes + begin, codes + end, splitCode) - codes);
 }
 
 }  // namespace
@@ -128,7 +121,7 @@ void PhysicsMeshBvh::Build(std::span<const float> vertices, std::span<const int>
     m_leafNodes.clear();
     m_contiguousNodes.clear();
     m_SubtreeHeaders.clear();
-    m_quantizedContiguousNodes.resize(2 * count);
+    m_quantizedContiguousNodes.resizeNoInitialize(2 * count);  // BuildNode writes every node used
     m_curNodeIndex = 2 * count - 1;
     BuildNode(sorted, 0, 0, count);
     // As Bullet: a tree that fits one subtree still gets a header for the whole.

@@ -1,5 +1,6 @@
 #include "engine/physics/PhysicsMeshShape.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
@@ -73,31 +74,37 @@ bool AdjustInternalEdgeContact(btManifoldPoint& cp, const btCollisionObjectWrapp
 PhysicsMeshShape::PhysicsMeshShape(std::span<const glm::vec3> vertices,
                                    std::span<const std::uint32_t> indices, glm::vec3 scale)
     : scale_(scale) {
-    vertices_.reserve(vertices.size() * 3);
-    for (const glm::vec3& v : vertices) {
-        vertices_.push_back(v.x * scale.x);
-        vertices_.push_back(v.y * scale.y);
-        vertices_.push_back(v.z * scale.z);
+    vertices_.resize(vertices.size() * 3);
+    for (std::size_t i = 0; i < vertices.size(); ++i) {
+        vertices_[3 * i] = vertices[i].x * scale.x;
+        vertices_[3 * i + 1] = vertices[i].y * scale.y;
+        vertices_[3 * i + 2] = vertices[i].z * scale.z;
     }
     // A mirroring scale (negative determinant) reverses every triangle's orientation; swapping
     // two corners restores outward-facing triangles. The triangle order, hence every index, stays.
     const bool mirrored = scale.x * scale.y * scale.z < 0.0f;
-    indices_.reserve(indices.size());
-    for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
-        indices_.push_back(static_cast<int>(indices[t]));
-        indices_.push_back(static_cast<int>(indices[mirrored ? t + 2 : t + 1]));
-        indices_.push_back(static_cast<int>(indices[mirrored ? t + 1 : t + 2]));
+    const std::size_t second = mirrored ? 2 : 1;
+    const std::size_t third = mirrored ? 1 : 2;
+    indices_.resize(indices.size() - indices.size() % 3);
+    // The bounds of the triangles' corners (unused vertices left out), as Bullet's shape would
+    // compute them, and then again for the tree, in six passes over the triangles.
+    float lowX = BT_LARGE_FLOAT, lowY = BT_LARGE_FLOAT, lowZ = BT_LARGE_FLOAT;
+    float highX = -BT_LARGE_FLOAT, highY = -BT_LARGE_FLOAT, highZ = -BT_LARGE_FLOAT;
+    for (std::size_t t = 0; t < indices_.size(); t += 3) {
+        const std::size_t corners[3] = {indices[t], indices[t + second], indices[t + third]};
+        for (std::size_t j = 0; j < 3; ++j) {
+            indices_[t + j] = static_cast<int>(corners[j]);
+            const float* p = &vertices_[3 * corners[j]];
+            lowX = std::min(lowX, p[0]);
+            lowY = std::min(lowY, p[1]);
+            lowZ = std::min(lowZ, p[2]);
+            highX = std::max(highX, p[0]);
+            highY = std::max(highY, p[1]);
+            highZ = std::max(highZ, p[2]);
+        }
     }
-    // The bounds of the triangles' corners, as Bullet's shape would compute them (and then
-    // compute again for the tree) in six passes over the triangles.
-    btVector3 aabbMin(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
-    btVector3 aabbMax(-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT);
-    for (int i : indices_) {
-        const float* p = &vertices_[3 * static_cast<std::size_t>(i)];
-        const btVector3 v(p[0], p[1], p[2]);
-        aabbMin.setMin(v);
-        aabbMax.setMax(v);
-    }
+    const btVector3 aabbMin(lowX, lowY, lowZ);
+    const btVector3 aabbMax(highX, highY, highZ);
 
     btIndexedMesh part;
     part.m_numTriangles = static_cast<int>(indices_.size() / 3);
