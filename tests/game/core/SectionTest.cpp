@@ -156,8 +156,9 @@ TEST_P(SectionSlots, PlayerInTheMiddleComputerCarsWithoutEarlyRepeats) {
             if (car != section->player.get()) ++uses[car->name()];
         }
         for (auto& [name, n] : uses) EXPECT_LE(n, c.maxUsesOfATemplate) << name;
-        if (c.slots - 1 >= c.aiTemplates && c.aiTemplates > 0)
+        if (c.slots - 1 >= c.aiTemplates && c.aiTemplates > 0) {
             EXPECT_EQ(uses.size(), static_cast<std::size_t>(c.aiTemplates)) << "every template used";
+        }
     }
 }
 
