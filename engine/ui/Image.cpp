@@ -21,7 +21,8 @@ constexpr const char* kFillWords[] = {"Horizontal", "Vertical", "Radial360"};
 void Image::Fields(FieldVisitor& v) {
     Graphic::Fields(v);
     v("sprite", sprite_);
-    EnumField(v, "type", type_, kTypeWords);
+    // "type" names the component in content, so the image type is authored as "imageType".
+    EnumField(v, "imageType", type_, kTypeWords);
     EnumField(v, "fillMethod", fillMethod_, kFillWords);
     v("fillAmount", fillAmount_);
     v("fillOrigin", fillOrigin_);
