@@ -26,12 +26,15 @@ protected:
         ContentDir::SetOverride("");
         AssetDatabase::ClearCache();
     }
-    // A 64×32 page: the top-left 16×16 red, the rest blue.
+    // A 64×32 page: the top-left 16×16 red, the rest blue, but for a transparent black band
+    // across the top of the rest (rows 28..31 from the bottom, x 16..63).
     static void WritePage(const std::string& path) {
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
         lapline::Image img(64, 32, glm::u8vec4(0, 0, 255, 255));
         for (int y = 16; y < 32; ++y)
             for (int x = 0; x < 16; ++x) img.SetPixel(x, y, {255, 0, 0, 255});
+        for (int y = 28; y < 32; ++y)
+            for (int x = 16; x < 64; ++x) img.SetPixel(x, y, {0, 0, 0, 0});
         ASSERT_TRUE(img.SavePng(path));
     }
     static void Write(const std::string& path, const std::string& text) {
@@ -55,6 +58,10 @@ TEST_F(SpriteAtlasTest, LoadsSpritesFromContentOrGeneratedFolders) {
     EXPECT_EQ(red->uv(), glm::vec4(0.f, 0.5f, 0.25f, 1.f));
     EXPECT_EQ(red->size(), glm::vec2(8.f)) << "two page pixels per canvas unit";
     EXPECT_EQ(red->texture()->image().GetPixel(int(red->rect().x) + 1, int(red->rect().y) + 1), glm::u8vec4(255, 0, 0, 255));
+    // Transparent pixels take the colour of the nearest visible one, so smoothing leaves no dark
+    // rim around a sprite; their alpha stays 0.
+    EXPECT_EQ(red->texture()->image().GetPixel(17, 31), glm::u8vec4(255, 0, 0, 0));
+    EXPECT_EQ(red->texture()->image().GetPixel(40, 31), glm::u8vec4(0, 0, 255, 0));
     auto panel = AssetDatabase::Load<Sprite>("ui/atlas/icons.json#panel");
     ASSERT_TRUE(panel);
     EXPECT_EQ(panel->border(), glm::vec4(4, 2, 6, 8));
