@@ -155,7 +155,8 @@ const GlRenderBackend::GpuMesh* GlRenderBackend::Upload(const Mesh& mesh) {
 
 unsigned GlRenderBackend::Upload(const Texture& texture) {
     const Image& img = texture.image();
-    if (img.empty()) return 0;
+    const Texture::AlphaPixels& alpha = texture.alpha();
+    if (texture.isAlpha() ? alpha.data.empty() : img.empty()) return 0;
     auto [it, fresh] = textures_.try_emplace(texture.id());
     GpuTexture& g = it->second;
     if (fresh) {
@@ -166,8 +167,15 @@ unsigned GlRenderBackend::Upload(const Texture& texture) {
     if (g.version == texture.version()) return g.id;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     // Image rows are bottom-up, which is where GL puts t = 0.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width(), img.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 img.data().data());
+    if (texture.isAlpha()) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, alpha.width, alpha.height, 0, GL_RED, GL_UNSIGNED_BYTE,
+                     alpha.data.data());
+        const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+        glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+    } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width(), img.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     img.data().data());
+    }
     const bool bilinear = texture.filter() == Texture::Filter::Bilinear;
     if (bilinear) glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, bilinear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);

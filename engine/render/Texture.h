@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include <glm/vec4.hpp>
 
@@ -33,6 +34,20 @@ public:
 
     const Image& image() const { return image_; }
     void SetImage(Image image);
+
+    // A one-channel (R8) picture, `width` × `height` bytes, bottom row first. Shaders read it as
+    // white with the stored byte as alpha: distance-field glyph pages and masks, at a quarter of
+    // an RGBA picture's memory and upload.
+    struct AlphaPixels {
+        int width = 0;
+        int height = 0;
+        std::vector<std::uint8_t> data;
+    };
+    static std::shared_ptr<Texture> Alpha(int width, int height, Filter filter = Filter::Bilinear);
+    bool isAlpha() const { return isAlpha_; }
+    const AlphaPixels& alpha() const { return alpha_; }
+    // Writable pixels of a one-channel texture; counts as a change (the back end uploads again).
+    AlphaPixels& EditAlpha();
     Filter filter() const { return filter_; }
     Wrap wrap() const { return wrap_; }
     void SetFilter(Filter f);
@@ -47,6 +62,8 @@ public:
 
 private:
     Image image_;
+    AlphaPixels alpha_;
+    bool isAlpha_ = false;
     Filter filter_ = Filter::Bilinear;
     Wrap wrap_ = Wrap::Repeat;
     std::uint64_t id_;
