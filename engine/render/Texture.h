@@ -15,7 +15,9 @@ namespace lapline {
 // from an RGBA buffer. As an asset it is named by a content path (see BuiltinAssets).
 class Texture : public Asset {
 public:
-    enum class Filter { Point, Bilinear };
+    // Bilinear also blends mipmap levels when drawn smaller; Linear reads the picture itself, which
+    // distance fields need (averaged levels would thin or drop fine strokes of small text).
+    enum class Filter { Point, Bilinear, Linear };
     enum class Wrap { Repeat, Clamp };
 
     Texture();

@@ -31,7 +31,7 @@ const AtlasGlyph& GlyphAtlas::Get(const Font& font, std::uint32_t glyph) {
 }
 
 void GlyphAtlas::NewPage() {
-    pages_.push_back(Texture::Alpha(kPageSize, kPageSize, Texture::Filter::Bilinear));
+    pages_.push_back(Texture::Alpha(kPageSize, kPageSize, Texture::Filter::Linear));
     shelfX_ = kGap;
     shelfY_ = kGap;
     shelfHeight_ = 0;
