@@ -23,15 +23,15 @@ bool IsFolder(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// "<folder of the running executable>/content", or empty when the executable is not known.
-std::string BesideExecutable() {
+// "<folder of the running executable>/<name>", or empty when the executable is not known.
+std::string BesideExecutable(const char* name = "content") {
     char buffer[4096];
     ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
     if (n <= 0) return {};
     std::string exe(buffer, static_cast<size_t>(n));
     auto slash = exe.find_last_of('/');
     if (slash == std::string::npos) return {};
-    return exe.substr(0, slash) + "/content";
+    return exe.substr(0, slash) + "/" + name;
 }
 
 }  // namespace
@@ -53,7 +53,17 @@ std::string ContentDir::Resolve(std::string_view relative) {
                    "\": it must be a relative path inside the content folder");
         return {};
     }
-    return Path() + "/" + std::string(relative);
+    std::string path = Path() + "/" + std::string(relative);
+    if (::access(path.c_str(), F_OK) != 0) {
+        const std::string generated = GeneratedPath();
+        if (!generated.empty()) {
+            std::string made = generated + "/" + std::string(relative);
+            if (::access(made.c_str(), F_OK) == 0) return made;
+        }
+    }
+    return path;
 }
+
+std::string ContentDir::GeneratedPath() { return BesideExecutable("generated"); }
 
 }  // namespace lapline

@@ -17,7 +17,12 @@ public:
 
     // Path() + "/" + relative. A path that is empty, absolute or has a ".." component is logged as
     // an error and the result is empty: authored names must stay inside the content folder.
+    // Content made by the build (the UI's atlas pages) lives in the "generated" folder beside the
+    // executable: a path missing from the content folder that exists there resolves to it.
     static std::string Resolve(std::string_view relative);
+
+    // "<folder of the running executable>/generated", or empty when unknown.
+    static std::string GeneratedPath();
 };
 
 }  // namespace lapline
