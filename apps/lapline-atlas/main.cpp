@@ -166,7 +166,7 @@ int main(int argc, char** argv) {
         if (!stbi_write_png((dir + file).c_str(), pageW, pageH, 4, page.data(), pageW * 4)) {
             return Fail("cannot write " + dir + file), 1;
         }
-        doc["pages"].push_back({{"file", file}, {"width", pageW}, {"height", pageH}});
+        doc["pages"].push_back(file);
     }
     std::sort(sprites.begin(), sprites.end(), [](const Sprite& a, const Sprite& b) { return a.name < b.name; });
     auto& out = doc["sprites"] = nlohmann::ordered_json::object();

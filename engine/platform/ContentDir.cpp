@@ -23,15 +23,15 @@ bool IsFolder(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// "<folder of the running executable>/<name>", or empty when the executable is not known.
-std::string BesideExecutable(const char* name = "content") {
+// "<folder of the running executable>/content", or empty when the executable is not known.
+std::string BesideExecutable(const char* folder = "content") {
     char buffer[4096];
     ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
     if (n <= 0) return {};
     std::string exe(buffer, static_cast<size_t>(n));
     auto slash = exe.find_last_of('/');
     if (slash == std::string::npos) return {};
-    return exe.substr(0, slash) + "/" + name;
+    return exe.substr(0, slash) + "/" + folder;
 }
 
 }  // namespace
@@ -53,17 +53,22 @@ std::string ContentDir::Resolve(std::string_view relative) {
                    "\": it must be a relative path inside the content folder");
         return {};
     }
-    std::string path = Path() + "/" + std::string(relative);
-    if (::access(path.c_str(), F_OK) != 0) {
-        const std::string generated = GeneratedPath();
-        if (!generated.empty()) {
-            std::string made = generated + "/" + std::string(relative);
-            if (::access(made.c_str(), F_OK) == 0) return made;
-        }
-    }
-    return path;
+    return Path() + "/" + std::string(relative);
 }
 
-std::string ContentDir::GeneratedPath() { return BesideExecutable("generated"); }
+std::string ContentDir::GeneratedPath() {
+    if (const char* env = std::getenv("LAPLINE_GENERATED_DIR"); env && *env) return WithoutTrailingSlash(env);
+    if (std::string beside = BesideExecutable("content-gen"); !beside.empty() && IsFolder(beside)) return beside;
+    return LAPLINE_GENERATED_DIR;
+}
+
+std::string ContentDir::Find(std::string_view relative) {
+    std::string inContent = Resolve(relative);
+    if (inContent.empty()) return {};
+    if (SafeFile::Exists(inContent)) return inContent;
+    std::string generated = GeneratedPath() + "/" + std::string(relative);
+    if (SafeFile::Exists(generated)) return generated;
+    return {};
+}
 
 }  // namespace lapline

@@ -18,12 +18,12 @@ namespace {
 class UIAtlasArt : public ::testing::Test {
 protected:
     void SetUp() override {
-        const std::string path = ContentDir::Resolve("ui/UI.json");
-        ASSERT_EQ(path, ContentDir::GeneratedPath() + "/ui/UI.json") << "made by the build, found through the content folder";
+        const std::string path = ContentDir::Find("ui/atlas/icons.json");
+        ASSERT_EQ(path, ContentDir::GeneratedPath() + "/ui/atlas/icons.json") << "made by the build";
         std::ifstream in(path);
         ASSERT_TRUE(in) << path;
         doc = nlohmann::json::parse(in);
-        const std::string page = ContentDir::Resolve("ui/" + doc["pages"][0]["file"].get<std::string>());
+        const std::string page = ContentDir::Find("ui/atlas/" + doc["pages"][0].get<std::string>());
         int n = 0;
         pixels = stbi_load(page.c_str(), &w, &h, &n, 4);
         ASSERT_TRUE(pixels) << page;
@@ -43,8 +43,7 @@ protected:
 
 TEST_F(UIAtlasArt, EverySvgIsASpriteInsideItsPage) {
     EXPECT_EQ(doc["pixelsPerUnit"].get<float>(), 2.f);
-    EXPECT_EQ(doc["pages"][0]["width"].get<int>(), w);
-    EXPECT_EQ(doc["pages"][0]["height"].get<int>(), h);
+    EXPECT_EQ(doc["pages"].size(), 1u);
     std::set<std::string> svgs;
     for (auto& e : std::filesystem::directory_iterator(ContentDir::Path() + "/ui/sprites")) {
         if (e.path().extension() == ".svg") svgs.insert(e.path().stem().string());
