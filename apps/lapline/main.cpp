@@ -26,6 +26,7 @@
 #include "engine/render/GlRenderBackend.h"
 #include "engine/render/NullRenderBackend.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/ui/UISystem.h"
 #include "game/app/AutoPlayer.h"
 #include "toolkit/base/PlayMode.h"
 
@@ -128,6 +129,8 @@ int main(int argc, char** argv) {
     PhysicsSystem physics(engine);
     RenderSystem render(std::move(backend));
     engine.AddSystem(&render);
+    // The UI: its pointer events at frame start (after input), layout and drawing over the scene.
+    ui::UISystem ui(engine, &render);
     if (!options.inputFile.empty()) {
         InputScript script;
         if (!InputScript::Load(options.inputFile, script, error)) {
