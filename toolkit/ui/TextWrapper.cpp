@@ -1,5 +1,7 @@
 #include "toolkit/ui/TextWrapper.h"
 
+#include <type_traits>
+
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -15,7 +17,13 @@ namespace {
 // own object may still be inactive (a text set before it was first shown): its labels count.
 template <class T>
 void Collect(GameObject* go, std::vector<Ref<T>>& out) {
-    for (T* label : go->GetComponents<T>()) out.emplace_back(label);
+    for (T* label : go->GetComponents<T>()) {
+        // A styled label is also a plain one by type; it belongs to the styled list only.
+        if constexpr (std::is_same_v<T, ui::Text>) {
+            if (dynamic_cast<ui::StyledText*>(label)) continue;
+        }
+        out.emplace_back(label);
+    }
     Transform* t = go->transform();
     for (int i = 0; i < t->childCount(); ++i) {
         GameObject* child = t->GetChild(i)->gameObject();
