@@ -181,7 +181,8 @@ const GlRenderBackend::GpuMesh* GlRenderBackend::Upload(const Mesh& mesh) {
 
 unsigned GlRenderBackend::Upload(const Texture& texture) {
     const Image& img = texture.image();
-    if (img.empty()) return 0;
+    const Texture::AlphaPixels& alpha = texture.alpha();
+    if (texture.isAlpha() ? alpha.data.empty() : img.empty()) return 0;
     auto [it, fresh] = textures_.try_emplace(texture.id());
     GpuTexture& g = it->second;
     if (fresh) {
@@ -192,12 +193,20 @@ unsigned GlRenderBackend::Upload(const Texture& texture) {
     if (g.version == texture.version()) return g.id;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     // Image rows are bottom-up, which is where GL puts t = 0.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width(), img.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 img.data().data());
-    const bool bilinear = texture.filter() == Texture::Filter::Bilinear;
-    if (bilinear) glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, bilinear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, bilinear ? GL_LINEAR : GL_NEAREST);
+    if (texture.isAlpha()) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, alpha.width, alpha.height, 0, GL_RED, GL_UNSIGNED_BYTE,
+                     alpha.data.data());
+        const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+        glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+    } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width(), img.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     img.data().data());
+    }
+    const bool mipmaps = texture.filter() == Texture::Filter::Bilinear;
+    const bool smooth = texture.filter() != Texture::Filter::Point;
+    if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : smooth ? GL_LINEAR : GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
     const GLint wrap = texture.wrap() == Texture::Wrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
