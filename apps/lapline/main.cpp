@@ -14,6 +14,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/input/Gamepads.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/Physics.h"
@@ -125,6 +126,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         Screen::SetSize(window->drawableSize().x, window->drawableSize().y);
+        // Gamepads play in a window: their events come through its event pump.
+        if (!options.headless) Gamepads::Start();
     }
     std::unique_ptr<RenderBackend> backend;
     if (window) backend = GlRenderBackend::Create(*window);

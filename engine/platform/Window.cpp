@@ -8,6 +8,7 @@
 #include <epoxy/gl.h>
 
 #include "engine/core/Log.h"
+#include "engine/input/GamepadEvents.h"
 
 namespace lapline {
 
@@ -197,6 +198,7 @@ bool Window::PollEvent(WindowEvent& out) {
                 out.repeat = e.key.repeat != 0;
                 return true;
             default:
+                if (TranslateGamepadEvent(e, out)) return true;
                 break;
         }
     }
