@@ -23,8 +23,7 @@ public:
         bool resizable = true;
         // The size is scaled down, keeping its shape, when the display's usable area is smaller.
         bool fitToDisplay = true;
-        // Covers the whole display at its own resolution (the size above is then the one the
-        // window takes when it leaves full screen).
+        // Covers the whole display at its own resolution (the size above is then not used).
         bool fullscreen = false;
     };
 
