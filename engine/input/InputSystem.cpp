@@ -285,6 +285,7 @@ void InputSystem::ApplyTouch(const Op& op) {
             if (i >= 0) return;  // already down: a lost release is not invented here
             Touch t;
             t.fingerId = FreeFingerId();
+            t.fromGamepad = op.pointer == kGamepadPointer;
             t.position = op.position;
             t.phase = TouchPhase::Began;
             const bool quick = lastTap_.valid && now - lastTap_.time <= kMultiTapSeconds &&

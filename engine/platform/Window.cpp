@@ -89,14 +89,18 @@ std::unique_ptr<Window> Window::Create(const Options& options) {
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     flags |= options.mode == Mode::Offscreen ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
     glm::ivec2 size(options.width, options.height);
+    // Only a window someone sees is fitted to a display: offscreen pictures keep the size asked.
+    const std::string videoDriver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const bool realDisplay = options.mode == Mode::Visible && videoDriver != "offscreen" && videoDriver != "dummy";
     SDL_Rect usable{};
-    if (options.fitToDisplay && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0)
+    if (options.fitToDisplay && realDisplay && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 &&
+        usable.h > 0)
         size = FitInside(size, {usable.w, usable.h});
     // Full screen, the window is made at the display's size: without a window manager to resize
     // it (a bare X server), it would otherwise keep its windowed size while SDL reports the
     // display's, and draw into a corner.
     SDL_Rect display{};
-    if (options.fullscreen && SDL_GetDisplayBounds(0, &display) == 0 && display.w > 0 && display.h > 0)
+    if (options.fullscreen && realDisplay && SDL_GetDisplayBounds(0, &display) == 0 && display.w > 0 && display.h > 0)
         size = {display.w, display.h};
     impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                     size.x, size.y, flags);

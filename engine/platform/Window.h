@@ -21,7 +21,8 @@ public:
         int height = 960;
         Mode mode = Mode::Visible;
         bool resizable = true;
-        // The size is scaled down, keeping its shape, when the display's usable area is smaller.
+        // A visible window's size is scaled down, keeping its shape, when the display's usable
+        // area is smaller (offscreen drawing keeps the size asked).
         bool fitToDisplay = true;
         // Covers the whole display at its own resolution (the size above is then not used).
         bool fullscreen = false;

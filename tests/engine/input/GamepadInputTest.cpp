@@ -143,6 +143,8 @@ TEST_F(GamepadInputTest, MouseAndGamepadAreSeparateFingers) {
     EXPECT_EQ(Input::GetTouch(0).position, glm::vec2(100.f, 100.f));
     EXPECT_EQ(Input::GetTouch(1).position, glm::vec2(270.f, 480.f));
     EXPECT_NE(Input::GetTouch(0).fingerId, Input::GetTouch(1).fingerId);
+    EXPECT_FALSE(Input::GetTouch(0).fromGamepad);
+    EXPECT_TRUE(Input::GetTouch(1).fromGamepad);
     Mouse(WindowEvent::Type::MouseMotion, {120.f, 110.f});
     Axis(GamepadAxis::LeftX, 1.f);
     Frame();
