@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,9 @@
 #include "engine/input/Gamepads.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
+#include "engine/platform/ScopedEnv.h"
 #include "engine/platform/Screen.h"
+#include "engine/platform/Window.h"
 
 using namespace lapline;
 
@@ -274,6 +277,40 @@ TEST_F(GamepadInputTest, AVirtualControllerIsPluggedInUsedAndPulledOut) {
     EXPECT_FALSE(Input::GetGamepadButton(GamepadButton::A));
     EXPECT_EQ(log.CountOf("Gamepad connected: Lapline test pad"), 1);
     EXPECT_EQ(log.Count(LogLevel::Error), 0);
+}
+
+// In a window the controller's events come through the window's own pump, as the game's frame
+// loop takes them (an offscreen window here; a window without focus gets them only when
+// background events are allowed, which a test window needs).
+TEST_F(GamepadInputTest, TheWindowsPumpDeliversTheControllersEvents) {
+    ScopedEnv env;
+    env.Set("DISPLAY", std::nullopt);
+    env.Set("WAYLAND_DISPLAY", std::nullopt);
+    Window::Options o;
+    o.mode = Window::Mode::Offscreen;
+    auto window = Window::Create(o);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(Gamepads::Start());
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    test::VirtualGamepad pad;
+    ASSERT_TRUE(pad.attached()) << SDL_GetError();
+    auto pump = [&] {
+        WindowEvent e;
+        while (window->PollEvent(e)) input.Push(e);
+        Frame();
+    };
+    pump();
+    EXPECT_GE(Input::gamepadCount(), 1);
+    pad.Button(SDL_CONTROLLER_BUTTON_B, true);
+    pump();
+    EXPECT_TRUE(Input::GetKeyDown(Input::kBackKey));
+    pad.Button(SDL_CONTROLLER_BUTTON_B, false);
+    pump();
+    EXPECT_TRUE(Input::GetKeyUp(Input::kBackKey));
+    pad.Detach();
+    pump();
+    EXPECT_EQ(Input::gamepadCount(), 0);
+    SDL_ResetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS);
 }
 
 }  // namespace
