@@ -139,6 +139,12 @@ void Gamepads::Poll(std::vector<WindowEvent>& out) {
 
 int Gamepads::Count() { return static_cast<int>(S().opened.size()); }
 
+std::vector<std::int64_t> Gamepads::ConnectedIds() {
+    std::vector<std::int64_t> ids;
+    for (const Opened& o : S().opened) ids.push_back(o.id);
+    return ids;
+}
+
 bool Gamepads::Rumble(float strength, int milliseconds) {
     if (!Start() || S().opened.empty()) return false;
     const auto v = static_cast<Uint16>(std::clamp(strength, 0.f, 1.f) * 0xFFFF);

@@ -22,6 +22,9 @@ public:
     static void Poll(std::vector<WindowEvent>& out);
 
     static int Count();
+    // The ids of the connected controllers, in the order they were connected (an input system
+    // that starts after them learns of them here; later ones arrive as GamepadAdded events).
+    static std::vector<std::int64_t> ConnectedIds();
     // Rumbles the first connected controller; strength in 0..1. False when none can rumble.
     static bool Rumble(float strength, int milliseconds);
 };

@@ -6,6 +6,7 @@
 #include <glm/geometric.hpp>
 
 #include "engine/core/Time.h"
+#include "engine/input/Gamepads.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Screen.h"
 
@@ -16,6 +17,13 @@ bool IsOver(TouchPhase p) { return p == TouchPhase::Ended || p == TouchPhase::Ca
 
 InputSystem::InputSystem(Engine& engine) : engine_(engine) {
     Input::Reset();
+    // Controllers connected before this system started send no GamepadAdded to it.
+    for (std::int64_t id : Gamepads::ConnectedIds()) {
+        WindowEvent e;
+        e.type = WindowEvent::Type::GamepadAdded;
+        e.gamepadId = id;
+        ApplyPadWindow(e);
+    }
     engine_.AddSystem(this);
 }
 

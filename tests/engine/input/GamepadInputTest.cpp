@@ -279,6 +279,34 @@ TEST_F(GamepadInputTest, AVirtualControllerIsPluggedInUsedAndPulledOut) {
     EXPECT_EQ(log.Count(LogLevel::Error), 0);
 }
 
+// A controller connected before the input system starts (the game's pads at launch: SDL opens
+// them before any system exists) is known to it without an event.
+TEST_F(GamepadInputTest, AControllerConnectedBeforeTheInputSystemIsKnownToIt) {
+    ASSERT_TRUE(Gamepads::Start());
+    test::VirtualGamepad pad;
+    ASSERT_TRUE(pad.attached()) << SDL_GetError();
+    std::vector<WindowEvent> dropped;
+    Gamepads::Poll(dropped);  // opened here; nobody hears of it
+    Scene other{"later"};
+    Engine later{other};
+    InputSystem laterInput{later};
+    auto pump = [&] {
+        std::vector<WindowEvent> events;
+        Gamepads::Poll(events);
+        for (const auto& e : events) laterInput.Push(e);
+        later.Frame(1.f / 60.f);
+    };
+    pump();
+    EXPECT_EQ(Input::gamepadCount(), Gamepads::Count());
+    pad.Button(SDL_CONTROLLER_BUTTON_A, true);
+    pump();
+    EXPECT_TRUE(Input::GetGamepadButtonDown(GamepadButton::A));
+    EXPECT_EQ(Input::touchCount(), 1);
+    pad.Detach();
+    pump();
+    EXPECT_FALSE(Input::GetGamepadButton(GamepadButton::A));
+}
+
 // In a window the controller's events come through the window's own pump, as the game's frame
 // loop takes them (an offscreen window here; a window without focus gets them only when
 // background events are allowed, which a test window needs).
