@@ -12,6 +12,7 @@ namespace {
 struct Opened {
     SDL_JoystickID id;
     SDL_GameController* controller;
+    bool announced;  // its GamepadAdded was given out (input systems ignore a repeated one)
 };
 
 struct State {
@@ -40,7 +41,7 @@ SDL_JoystickID Open(int deviceIndex) {
         Log::Warning(std::string("Gamepad: cannot open controller ") + std::to_string(deviceIndex) + ": " + SDL_GetError());
         return -1;
     }
-    S().opened.push_back({id, c});
+    S().opened.push_back({id, c, false});
     const char* name = SDL_GameControllerName(c);
     Log::Info(std::string("Gamepad connected: ") + (name ? name : "unnamed controller"));
     return id;
@@ -63,10 +64,12 @@ bool TranslateGamepadEvent(const SDL_Event& e, WindowEvent& out) {
     out = WindowEvent{};
     switch (e.type) {
         case SDL_CONTROLLERDEVICEADDED: {
-            // Also sent for the controllers present at start, which are already open.
-            const bool wasOpen = IsOpen(SDL_JoystickGetDeviceInstanceID(e.cdevice.which));
+            // Also sent for the controllers present at start, which Start opened already.
             const SDL_JoystickID id = Open(e.cdevice.which);
-            if (id < 0 || wasOpen) return false;
+            auto& o = S().opened;
+            auto it = std::find_if(o.begin(), o.end(), [id](const Opened& p) { return p.id == id; });
+            if (it == o.end() || it->announced) return false;
+            it->announced = true;
             out.type = WindowEvent::Type::GamepadAdded;
             out.gamepadId = id;
             return true;
