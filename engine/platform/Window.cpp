@@ -86,7 +86,7 @@ std::unique_ptr<Window> Window::Create(const Options& options) {
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
-    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (options.fullscreen && options.mode == Mode::Visible) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     flags |= options.mode == Mode::Offscreen ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
     glm::ivec2 size(options.width, options.height);
     // Only a window someone sees is fitted to a display: offscreen pictures keep the size asked.

@@ -24,7 +24,8 @@ public:
         // A visible window's size is scaled down, keeping its shape, when the display's usable
         // area is smaller (offscreen drawing keeps the size asked).
         bool fitToDisplay = true;
-        // Covers the whole display at its own resolution (the size above is then not used).
+        // A visible window covers the whole display at its own resolution (the size above is
+        // then not used); offscreen drawing ignores it.
         bool fullscreen = false;
     };
 
