@@ -301,7 +301,10 @@ void SectionPreview::AddCamera(Transform& parent) {
 
 int SectionPreview::Run() {
     std::string error;
+    if (std::string name = ContentDir::ContentNameOf(options_.coreDef); !name.empty()) options_.coreDef = name;
     def_ = std::dynamic_pointer_cast<CoreDef>(AssetDatabase::Load(typeid(CoreDef), options_.coreDef, error));
+    if (!def_ && !SafeFile::IsRegularFile(ContentDir::Resolve(options_.coreDef)))
+        error = "no such file: looked for " + ContentDir::Path() + "/" + options_.coreDef + " and in the working folder";
     if (!def_) {
         Log::Error("Cannot load the definitions " + options_.coreDef + ": " + error);
         return 1;
