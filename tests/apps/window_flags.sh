@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # The window on an 800x600 X display (Xvfb): by default the portrait 540x960 window is scaled down
 # to fit the display, --window WxH takes that size, and --fullscreen covers the display and plays
-# (the built-in player draws and starts a race); the screenshot is the drawable's size each time.
+# (the built-in player draws and starts a race), and a window resized draws at its new size; the
+# screenshot is the drawable's size each time.
 set -euo pipefail
 lapline="$1"
-if ! command -v xvfb-run >/dev/null; then echo "xvfb-run is missing (scripts/setup installs it)"; exit 1; fi
+for tool in xvfb-run xwininfo xdotool; do
+  command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/setup installs it)"; exit 1; }
+done
 out="$(mktemp -d)"
 trap 'rm -rf "$out"' EXIT
 png_size() { file "$1" | grep -o '[0-9]* x [0-9]*' | tr -d ' '; }
@@ -29,4 +32,12 @@ xvfb-run -a -s '-screen 0 800x600x24' bash -c '
   done
   kill $game; wait $game || true' _ "$lapline" "$out"
 grep -q '"Lapline".* 800x600+0+0' "$out/windows.txt" || { echo "--fullscreen window:"; grep Lapline "$out/windows.txt"; exit 1; }
+# The window is resizable: made smaller by the X server, the game draws at the new size.
+xvfb-run -a -s '-screen 0 800x600x24' bash -c '
+  "$1" --data-dir "$2/data" --frames 420 --screenshot "$2/resized.png" --at-frame 400 --log-level warning & game=$!
+  for i in $(seq 50); do
+    sleep 0.2; id=$(xdotool search --name "^Lapline\$" 2>/dev/null | head -1); [ -n "$id" ] && break
+  done
+  xdotool windowsize "$id" 300 500; wait $game' _ "$lapline" "$out"
+[ "$(png_size "$out/resized.png")" = "300x500" ] || { echo "resized window: $(png_size "$out/resized.png")"; exit 1; }
 echo "window flags passed"
