@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/assets/Prefabs.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -128,6 +129,10 @@ int main(int argc, char** argv) {
     PhysicsSystem physics(engine);
     RenderSystem render(std::move(backend));
     engine.AddSystem(&render);
+    std::unique_ptr<AudioBackend> audioBackend = AudioSystem::CreateBackend(options.headless, options.audioOut);
+    if (!audioBackend) return 1;
+    AudioSystem audio(std::move(audioBackend));
+    engine.AddSystem(&audio);
     if (!options.inputFile.empty()) {
         InputScript script;
         if (!InputScript::Load(options.inputFile, script, error)) {
