@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "game/app/SavedData.h"
 #include "game/app/SavedDataController.h"
+#include "toolkit/audio/AudioManager.h"
 #include "toolkit/vibration/VibrationManager.h"
 
 namespace lapline {
@@ -16,7 +17,14 @@ SavedDataController* AppSettings::Saved() {
     return saved;
 }
 
-void AppSettings::AwakeInstance() { VibrationManager::Enabled = VibrationsEnabled(); }
+void AppSettings::AwakeInstance() {
+    VibrationManager::Enabled = VibrationsEnabled();
+    if (audioManager) {
+        const bool audio = AudioEnabled();
+        audioManager->SetSFXEnabled(audio);
+        audioManager->SetMusicEnabled(audio);
+    }
+}
 
 bool AppSettings::VibrationsEnabled() {
     SavedDataController* saved = Saved();
@@ -37,6 +45,10 @@ bool AppSettings::AudioEnabled() {
 }
 
 void AppSettings::SetAudioEnabled(bool value) {
+    if (audioManager) {
+        audioManager->SetSFXEnabled(value);
+        audioManager->SetMusicEnabled(value);
+    }
     if (SavedDataController* saved = Saved()) {
         saved->SavedData().audioEnabled = value;
         saved->SaveData();
