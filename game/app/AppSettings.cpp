@@ -11,6 +11,12 @@ namespace lapline {
 
 LAPLINE_REGISTER_COMPONENT(AppSettings)
 
+void AppSettings::Fields(FieldVisitor& v) {
+    Super::Fields(v);
+    v("savedDataController", savedDataController);
+    v("audioManager", audioManager);
+}
+
 SavedDataController* AppSettings::Saved() {
     SavedDataController* saved = savedDataController.get();
     if (!saved) Log::Error("AppSettings on \"" + name() + "\" has no saved data controller: settings are not kept");

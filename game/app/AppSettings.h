@@ -22,11 +22,7 @@ public:
     bool AudioEnabled();
     void SetAudioEnabled(bool value);
 
-    void Fields(FieldVisitor& v) override {
-        Super::Fields(v);
-        v("savedDataController", savedDataController);
-        v("audioManager", audioManager);
-    }
+    void Fields(FieldVisitor& v) override;
 
 protected:
     // Reads the record (first access loads it, or writes the fresh one) and applies vibration and
