@@ -25,8 +25,8 @@ public:
     float topSpeed = 47.f;      // units per second
     float idleVolume = 0.12f;
     float topVolume = 0.3f;
-    float skidTurnRate = 150.f;    // degrees per second where the squeal starts...
-    float fullSkidTurnRate = 320.f;  // ...and where it is loudest
+    float skidTurnRate = 100.f;    // degrees per second where the squeal starts...
+    float fullSkidTurnRate = 250.f;  // ...and where it is loudest
     float skidVolume = 0.5f;
     float skidFadePerSecond = 4.f;   // how fast the squeal comes and goes
 
