@@ -49,6 +49,9 @@ SoundSynth Boost() {
     s.Noise(0.f, 0.95f, 350.f, 3200.f, 1.4f, 1.f, 0.08f, 2.5f, 11);
     s.Sweep(0.f, 0.8f, N("A3"), N("A4"), 0.35f, W::Saw, 3.f, 10);
     s.Sweep(0.f, 0.8f, N("E4"), N("E5"), 0.2f, W::Triangle, 3.5f, 6);
+    // Air, not hiss: the noise's upper end rolled off twice.
+    s.LowPass(3500.f);
+    s.LowPass(3500.f);
     s.Normalize(kEffectPeak);
     return s;
 }
@@ -73,6 +76,7 @@ SoundSynth Crash() {
     s.Noise(0.02f, 0.5f, 5000.f, 2500.f, 1.f, 0.4f, 0.f, 8.f, 32);
     s.Bell(0.005f, 310.f, 0.35f, 4.f, {1.f, 2.76f, 5.4f, 8.93f});
     s.Bell(0.05f, 455.f, 0.25f, 5.f, {1.f, 2.76f, 5.4f});
+    s.LowPass(6000.f);
     s.Normalize(kEffectPeak);
     s.Fades(0.f, 0.05f);
     return s;
@@ -128,6 +132,7 @@ SoundSynth UIWhoosh() {
     SoundSynth s(0.5f);
     s.Noise(0.f, 0.48f, 300.f, 3500.f, 1.3f, 1.f, 0.18f, 5.f, 51);
     s.Noise(0.f, 0.48f, 200.f, 1500.f, 0.8f, 0.5f, 0.2f, 6.f, 52);
+    s.LowPass(4500.f);
     s.Normalize(0.6f);
     s.Fades(0.02f, 0.05f);
     return s;

@@ -25,6 +25,7 @@ void GameAudio::Fields(FieldVisitor& v) {
     v("victorySfx", victorySfx);
     v("victoryDelay", victoryDelay);
     v("gameOverSfx", gameOverSfx);
+    v("resultMusicDelay", resultMusicDelay);
     v("coinSfx", coinSfx);
     v("coinInterval", coinInterval);
     v("maxCoinSounds", maxCoinSounds);
@@ -55,9 +56,13 @@ void GameAudio::CrossFadeTo(AudioSource* music, float duration) {
     audioManager->CrossFadeMusic(music, duration);
 }
 
-void GameAudio::OnWarmup() { CrossFadeTo(menuMusic.get(), musicCrossFade); }
+void GameAudio::OnWarmup() {
+    CancelMenuMusicLater();
+    CrossFadeTo(menuMusic.get(), musicCrossFade);
+}
 
 void GameAudio::OnRaceStarted() {
+    CancelMenuMusicLater();
     CrossFadeTo(raceMusic.get(), musicCrossFade);
     whooshSfx.Play(transform());
 }
@@ -66,11 +71,26 @@ void GameAudio::OnGameWon() {
     CrossFadeTo(nullptr, musicFadeOut);
     finishSfx.Play(transform());
     StartCoroutine(PlayLater(&victorySfx, victoryDelay));
+    CancelMenuMusicLater();
+    menuMusicLater = StartCoroutine(MenuMusicLater(resultMusicDelay));
 }
 
 void GameAudio::OnGameOver() {
     CrossFadeTo(nullptr, musicFadeOut);
     gameOverSfx.Play(transform());
+    CancelMenuMusicLater();
+    menuMusicLater = StartCoroutine(MenuMusicLater(resultMusicDelay));
+}
+
+void GameAudio::CancelMenuMusicLater() {
+    if (menuMusicLater) StopCoroutine(menuMusicLater);
+    menuMusicLater = 0;
+}
+
+Coroutine GameAudio::MenuMusicLater(float delay) {
+    co_await WaitForSeconds(delay);
+    menuMusicLater = 0;
+    CrossFadeTo(menuMusic.get(), musicCrossFade);
 }
 
 void GameAudio::PlayClick() { clickSfx.Play(transform()); }

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "toolkit/audio/SFX.h"
@@ -11,7 +13,8 @@ class CoreController;
 
 // The game's music and event sounds: the menu music behind every warm-up, a cross-fade to the
 // race music when a race starts, the finish and the victory jingle on a win, the sting on a game
-// over (the music fading out on both), and coins chiming up the major scale as they are won.
+// over (the race music fading out for them, the menu music coming back after them), and coins
+// chiming up the major scale as they are won.
 // Buttons play the click and the whoosh through PlayClick and PlayWhoosh (authored events).
 class GameAudio : public Behaviour {
     LAPLINE_COMPONENT(GameAudio, Behaviour)
@@ -27,6 +30,7 @@ public:
     SFX victorySfx;
     float victoryDelay = 0.6f;    // after the finish sound
     SFX gameOverSfx;
+    float resultMusicDelay = 3.5f;  // after a win or a game over, until the menu music returns
     SFX coinSfx;
     float coinInterval = 0.08f;   // between two coins landing
     int maxCoinSounds = 12;       // more coins than this chime this many times
@@ -49,6 +53,10 @@ private:
     void CrossFadeTo(AudioSource* music, float duration);
     Coroutine PlayLater(const SFX* sfx, float delay);
     Coroutine Coins(int count);
+    Coroutine MenuMusicLater(float delay);
+    void CancelMenuMusicLater();
+
+    std::uint64_t menuMusicLater = 0;
 };
 
 }  // namespace lapline
