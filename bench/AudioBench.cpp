@@ -1,7 +1,8 @@
-// Audio costs: mixing 24 playing sources (the game's looping and one-shot clips at various
-// pitches, routed through mixer groups) into the loopback device, per 10 ms of output — the
-// whole per-frame path of the audio system (gains and pitches given to every voice, then the
-// mix), with the library's mix alone beside it. Goal: under 0.2 ms of CPU per 10 ms.
+// Audio costs: mixing 24 playing sources (the game's clips at various pitches, routed through
+// mixer groups) into the loopback device, per 10 ms of output — the whole per-frame path of the
+// audio system, in the worst case where every source's pitch and volume changed since the last
+// block (the system sends only changes), then the mix; with the library's mix alone beside it.
+// Goal: under 0.2 ms of CPU per 10 ms.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -71,7 +72,13 @@ void BM_Mix24SourcesPer10ms(benchmark::State& state) {
         state.SkipWithError("no loopback device or clips");
         return;
     }
+    int block = 0;
     for (auto _ : state) {
+        const float wobble = 0.01f * static_cast<float>(++block % 7);
+        for (std::size_t i = 0; i < mix.sources.size(); ++i) {
+            mix.sources[i]->pitch = 0.7f + 0.05f * static_cast<float>(i) + wobble;
+            mix.sources[i]->volume = (1.f - wobble) / kSources;
+        }
         mix.system->Step(kBlock);
         benchmark::DoNotOptimize(mix.loopback->lastBlock().data());
     }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <unordered_map>
 
 #include "engine/core/Log.h"
 
@@ -17,6 +18,7 @@ struct OpenAlAudioBackend::Impl {
     ALCcontext* context = nullptr;
     LPALCRENDERSAMPLESSOFT renderSamples = nullptr;
     std::string deviceName;
+    std::unordered_map<AudioVoiceId, AudioVoiceParams> sent;  // what each voice was last given
 
     ~Impl() {
         if (context) {
@@ -110,18 +112,25 @@ AudioVoiceId OpenAlAudioBackend::CreateVoice() {
 void OpenAlAudioBackend::DestroyVoice(AudioVoiceId voice) {
     ALuint s = voice;
     if (!s) return;
+    impl_->sent.erase(voice);
     alSourceStop(s);
     alDeleteSources(1, &s);
 }
 
 void OpenAlAudioBackend::SetParams(AudioVoiceId voice, const AudioVoiceParams& p) {
     if (!voice) return;
-    alSourcef(voice, AL_GAIN, std::max(0.f, p.gain));
-    alSourcef(voice, AL_PITCH, std::clamp(p.pitch, 0.01f, 8.f));
-    alSourcei(voice, AL_LOOPING, p.loop ? AL_TRUE : AL_FALSE);
-    alSourcei(voice, AL_SOURCE_RELATIVE, p.spatial ? AL_FALSE : AL_TRUE);
-    const glm::vec3 at = p.spatial ? p.position : glm::vec3(0.f);
-    alSource3f(voice, AL_POSITION, at.x, at.y, -at.z);
+    // Every property set makes the library queue an update of the voice: only changes are sent.
+    auto [it, fresh] = impl_->sent.try_emplace(voice, p);
+    const AudioVoiceParams& was = it->second;
+    if (fresh || p.gain != was.gain) alSourcef(voice, AL_GAIN, std::max(0.f, p.gain));
+    if (fresh || p.pitch != was.pitch) alSourcef(voice, AL_PITCH, std::clamp(p.pitch, 0.01f, 8.f));
+    if (fresh || p.loop != was.loop) alSourcei(voice, AL_LOOPING, p.loop ? AL_TRUE : AL_FALSE);
+    if (fresh || p.spatial != was.spatial) alSourcei(voice, AL_SOURCE_RELATIVE, p.spatial ? AL_FALSE : AL_TRUE);
+    if (fresh || p.spatial != was.spatial || (p.spatial && p.position != was.position)) {
+        const glm::vec3 at = p.spatial ? p.position : glm::vec3(0.f);
+        alSource3f(voice, AL_POSITION, at.x, at.y, -at.z);
+    }
+    it->second = p;
 }
 
 void OpenAlAudioBackend::Play(AudioVoiceId voice, AudioBufferId buffer, const AudioVoiceParams& params) {
