@@ -15,7 +15,8 @@ class CoreController;
 // race music when a race starts, the finish and the victory jingle on a win, the sting on a game
 // over (the race music fading out for them, the menu music coming back after them), and coins
 // chiming up the major scale as they are won.
-// Buttons play the click and the whoosh through PlayClick and PlayWhoosh (authored events).
+// Buttons play the click and the whoosh through PlayClick and PlayWhoosh, from their authored
+// click events: {"target": {"ref": "Audio", "component": "GameAudio"}, "method": "PlayClick"}.
 class GameAudio : public Behaviour {
     LAPLINE_COMPONENT(GameAudio, Behaviour)
 public:
