@@ -5,6 +5,7 @@
 
 #include <glm/gtc/constants.hpp>
 
+#include "engine/anim/AnimatedProperties.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Texture.h"
@@ -21,7 +22,8 @@ constexpr const char* kFillWords[] = {"Horizontal", "Vertical", "Radial360"};
 void Image::Fields(FieldVisitor& v) {
     Graphic::Fields(v);
     v("sprite", sprite_);
-    EnumField(v, "type", type_, kTypeWords);
+    // "type" names the component in content, so the image type is authored as "imageType".
+    EnumField(v, "imageType", type_, kTypeWords);
     EnumField(v, "fillMethod", fillMethod_, kFillWords);
     v("fillAmount", fillAmount_);
     v("fillOrigin", fillOrigin_);
@@ -198,5 +200,11 @@ void Image::PopulateFilled(UIMesh& mesh, const Rect& r) {
 }
 
 LAPLINE_REGISTER_COMPONENT(Image)
+
+namespace {
+// Gauges animate their fill: {"component": "Image", "property": "fillAmount"}.
+[[maybe_unused]] const bool kFill = AnimatedProperties::RegisterFloat<Image>(
+    "fillAmount", [](Image& i) { return i.fillAmount(); }, [](Image& i, float f) { i.SetFillAmount(f); });
+}  // namespace
 
 }  // namespace lapline::ui

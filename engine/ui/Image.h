@@ -16,7 +16,8 @@ class Sprite;
 // - Filled: part of the sprite, `fillAmount` 0..1 of it, revealed Horizontal (origin 0 left,
 //   1 right), Vertical (0 bottom, 1 top) or Radial360 (origin 0 bottom, 1 right, 2 top, 3 left;
 //   `fillClockwise` the direction the fill sweeps from there).
-// In content the enums are words: "type": "Filled", "fillMethod": "Radial360".
+// In content the enums are words: "imageType": "Filled", "fillMethod": "Radial360" ("type" is
+// the component's own name there).
 class Image : public Graphic {
     LAPLINE_COMPONENT(Image, Graphic)
 public:

@@ -23,13 +23,14 @@ std::shared_ptr<Sprite> Sprite::FromTexture(std::shared_ptr<Texture> texture) {
 }
 
 std::shared_ptr<Sprite> Sprite::Load(const std::string& path, std::string& error) {
-    const auto hash = path.find('#');
-    if (hash == std::string::npos) {
+    // "atlas.json#name"; anything else names a texture (whose own parameters may hold '#').
+    const auto json = path.find(".json#");
+    if (json == std::string::npos) {
         auto texture = std::dynamic_pointer_cast<Texture>(AssetDatabase::Load(typeid(Texture), path, error));
         if (!texture) return nullptr;
         return FromTexture(std::move(texture));
     }
-    const std::string atlasPath = path.substr(0, hash), name = path.substr(hash + 1);
+    const std::string atlasPath = path.substr(0, json + 5), name = path.substr(json + 6);
     auto atlas = std::dynamic_pointer_cast<SpriteAtlas>(AssetDatabase::Load(typeid(SpriteAtlas), atlasPath, error));
     if (!atlas) return nullptr;
     auto sprite = atlas->Find(name);

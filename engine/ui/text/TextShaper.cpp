@@ -2,7 +2,11 @@
 
 #include <hb.h>
 
+#include <cstdio>
 #include <unordered_map>
+#include <unordered_set>
+
+#include "engine/core/Log.h"
 
 #include "engine/ui/text/Font.h"
 
@@ -39,6 +43,15 @@ char32_t NextCodepoint(std::string_view s, std::size_t& i) {
 bool IsSpace(char32_t c) { return c == ' ' || c == '\t' || c == 0x3000 || (c >= 0x2000 && c <= 0x200B && c != 0x2007); }
 bool BreaksAfter(char32_t c) { return c == '-' || c == 0x2010 || c == 0x2013 || c == '/'; }
 
+// A character no face of the chain has is drawn as the missing-glyph box; say so once.
+void ReportMissing(const Font& font, char32_t cp) {
+    static std::unordered_set<std::uint64_t> reported;
+    if (!reported.insert((static_cast<std::uint64_t>(font.id()) << 32) | cp).second) return;
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(cp));
+    Log::Warning("Font \"" + font.name() + "\" and its fallbacks have no glyph for " + code);
+}
+
 struct CharInfo {
     std::uint32_t offset;
     char32_t cp;
@@ -67,6 +80,10 @@ void ShapeParagraph(std::string_view text, std::size_t begin, std::size_t end, c
                                  cat == HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK ||
                                  cat == HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK;
             const Font* f = neutral && runFont && runFont->GlyphIndex(cp) != 0 ? runFont : &font.FontFor(cp);
+            if (!neutral && f->GlyphIndex(cp) == 0 && cat != HB_UNICODE_GENERAL_CATEGORY_CONTROL &&
+                cat != HB_UNICODE_GENERAL_CATEGORY_FORMAT) {
+                ReportMissing(font, cp);
+            }
             hb_script_t sc = hb_unicode_script(uf, cp);
             if (sc == HB_SCRIPT_COMMON || sc == HB_SCRIPT_INHERITED || sc == HB_SCRIPT_UNKNOWN) sc = runScript;
             if (!runFont) {

@@ -95,6 +95,16 @@ TEST(TextShaping, GlyphsTheDisplayFaceLacksComeFromTheWideFace) {
     EXPECT_EQ(shaped.glyphs[9].font, display.fallback());  // ✔
 }
 
+TEST(TextShaping, ACharacterNoFaceHasIsReportedOnce) {
+    LogCapture log;
+    ShapedText shaped;
+    // A Linear B syllable: in neither the display face nor the wide one.
+    TextShaper::ShapeInto("a\xF0\x90\x80\x80" "b\xF0\x90\x80\x80", Display(), shaped);
+    EXPECT_EQ(shaped.glyphs.size(), 4u);
+    EXPECT_EQ(log.CountOf("Font \"Display\" and its fallbacks have no glyph for U+10000"), 1);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+}
+
 TEST(TextShaping, LineBreaksAndMalformedBytesNeverReachHarfBuzzAsGlyphs) {
     ShapedText shaped;
     TextShaper::ShapeInto("ab\r\ncd\n", Display(), shaped);
