@@ -27,6 +27,7 @@
 #include "engine/render/GlRenderBackend.h"
 #include "engine/render/NullRenderBackend.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/ui/UISystem.h"
 #include "game/app/AutoPlayer.h"
 #include "toolkit/base/PlayMode.h"
 
@@ -133,6 +134,8 @@ int main(int argc, char** argv) {
     if (!audioBackend) return 1;
     AudioSystem audio(std::move(audioBackend));
     engine.AddSystem(&audio);
+    // The UI: its pointer events at frame start (after input), layout and drawing over the scene.
+    ui::UISystem ui(engine, &render);
     if (!options.inputFile.empty()) {
         InputScript script;
         if (!InputScript::Load(options.inputFile, script, error)) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <string>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -16,12 +17,14 @@ struct InputSwitch {
 // Everything Input reports for one frame; written by the InputSystem only.
 struct InputState {
     static constexpr int kMouseButtons = 5;
-    static constexpr int kKeyCount = static_cast<int>(Key::Digit9) + 1;
+    static constexpr int kKeyCount = static_cast<int>(Key::Backspace) + 1;
     std::vector<Touch> touches;
     std::array<InputSwitch, kMouseButtons> buttons{};
     std::array<InputSwitch, kKeyCount> keys{};
     glm::vec2 mousePosition{0.f};
     bool touchSupported = false;
+    bool textInput = false;
+    std::string inputString;
 };
 
 // This frame's touches, mouse buttons and keys, as the InputSystem made them at the start of the
@@ -55,6 +58,14 @@ public:
     static bool GetKey(Key key) { return ValidKey(key) && s.keys[Index(key)].held; }
     static bool GetKeyDown(Key key) { return ValidKey(key) && s.keys[Index(key)].down; }
     static bool GetKeyUp(Key key) { return ValidKey(key) && s.keys[Index(key)].up; }
+
+    // Text typing, for input fields. While it is on (between StartTextInput and StopTextInput; a
+    // phone shows its keyboard) the characters typed this frame are in inputString, UTF-8, with
+    // '\b' for each Backspace and '\n' for each Enter (key repeats included), in typing order.
+    static void StartTextInput();
+    static void StopTextInput();
+    static bool textInputActive() { return s.textInput; }
+    static const std::string& inputString() { return s.inputString; }
 
     // Clears every touch, button and key (a new input system, tests).
     static void Reset() { s = State{}; }

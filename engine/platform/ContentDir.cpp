@@ -24,14 +24,14 @@ bool IsFolder(const std::string& path) {
 }
 
 // "<folder of the running executable>/content", or empty when the executable is not known.
-std::string BesideExecutable() {
+std::string BesideExecutable(const char* folder = "content") {
     char buffer[4096];
     ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
     if (n <= 0) return {};
     std::string exe(buffer, static_cast<size_t>(n));
     auto slash = exe.find_last_of('/');
     if (slash == std::string::npos) return {};
-    return exe.substr(0, slash) + "/content";
+    return exe.substr(0, slash) + "/" + folder;
 }
 
 }  // namespace
@@ -54,6 +54,21 @@ std::string ContentDir::Resolve(std::string_view relative) {
         return {};
     }
     return Path() + "/" + std::string(relative);
+}
+
+std::string ContentDir::GeneratedPath() {
+    if (const char* env = std::getenv("LAPLINE_GENERATED_DIR"); env && *env) return WithoutTrailingSlash(env);
+    if (std::string beside = BesideExecutable("content-gen"); !beside.empty() && IsFolder(beside)) return beside;
+    return LAPLINE_GENERATED_DIR;
+}
+
+std::string ContentDir::Find(std::string_view relative) {
+    std::string inContent = Resolve(relative);
+    if (inContent.empty()) return {};
+    if (SafeFile::Exists(inContent)) return inContent;
+    std::string generated = GeneratedPath() + "/" + std::string(relative);
+    if (SafeFile::Exists(generated)) return generated;
+    return {};
 }
 
 }  // namespace lapline

@@ -18,6 +18,14 @@ public:
     // Path() + "/" + relative. A path that is empty, absolute or has a ".." component is logged as
     // an error and the result is empty: authored names must stay inside the content folder.
     static std::string Resolve(std::string_view relative);
+
+    // The folder of content the build generates (atlas pages rasterised from SVG art...), without a
+    // trailing slash: $LAPLINE_GENERATED_DIR, else a "content-gen" folder beside the executable,
+    // else the build folder's content-gen this build was made from.
+    static std::string GeneratedPath();
+    // The file `relative` names: in the content folder when it is there, else in the generated
+    // folder; empty (logged) for an unsafe path, empty (silently) when it is in neither.
+    static std::string Find(std::string_view relative);
 };
 
 }  // namespace lapline

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "engine/platform/SystemLanguage.h"
+
 namespace lapline {
 namespace {
 LaunchOptions& CurrentRef() {
@@ -79,6 +81,13 @@ bool LaunchOptions::Parse(const std::vector<std::string>& args, LaunchOptions& o
                 return false;
             }
             out.screenshotFrame = n;
+        } else if (a == "--lang") {
+            if (!value(v)) return false;
+            if (SystemLanguages::FromCode(v) == SystemLanguage::Unknown) {
+                error = "--lang takes a language code such as en, fr or pt_BR, not \"" + v + "\"";
+                return false;
+            }
+            out.lang = v;
         } else if (a == "--log-level") {
             if (!value(v)) return false;
             if (v != "info" && v != "warning" && v != "error" && v != "none") {
@@ -110,6 +119,8 @@ std::string LaunchOptions::Usage(const std::string& program) {
            "                        works with --headless too (drawn offscreen)\n"
            "  --at-frame N          the frame --screenshot takes\n"
            "  --log-level LEVEL     info, warning, error or none (standard error)\n"
+           "  --lang CODE           play in this language (en, fr, de, es, it, pt, ru...) instead of\n"
+           "                        the system's\n"
            "  --dev                 developer's build: debug keys (R restart, Q quit, U next level)\n"
            "  --autoplay            a built-in player plays: draws routes, races, game after game;\n"
            "                        with --input it only presses the controls, the script draws\n"

@@ -3,8 +3,11 @@
 #include <glm/vec3.hpp>
 
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/UIEventSystem.h"
 #include "game/core/CoreController.h"
 #include "game/race/IInputsListener.h"
 
@@ -20,6 +23,17 @@ bool FirstTouchIn(TouchPhase a, TouchPhase b = TouchPhase::Canceled) {
 glm::vec2 InputController::GetTouchPos() {
     return Input::touchCount() > 0 ? Input::touches().front().position : glm::vec2(0.f);
 }
+bool InputController::IsInputBlocked(const glm::vec2& screenPosition) {
+    if (inputBlockedTest) return inputBlockedTest(screenPosition);
+    ui::UIEventSystem* events = ui::UIEventSystem::Current();
+    if (!events) return false;
+    static std::vector<GameObject*> hits;
+    events->RaycastAll(screenPosition, hits);
+    for (GameObject* go : hits)
+        if (go->GetComponent<ui::Selectable>()) return true;
+    return false;
+}
+
 bool InputController::TouchDown() { return FirstTouchIn(TouchPhase::Began); }
 bool InputController::TouchHold() { return FirstTouchIn(TouchPhase::Moved, TouchPhase::Stationary); }
 bool InputController::TouchUp() { return FirstTouchIn(TouchPhase::Ended); }
