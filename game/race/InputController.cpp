@@ -6,10 +6,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
-#include "engine/ui/Selectable.h"
-#include "engine/ui/UIEventSystem.h"
 #include "game/core/CoreController.h"
 #include "game/race/IInputsListener.h"
+#include "toolkit/ui/UIUtils.h"
 
 namespace lapline {
 namespace {
@@ -25,13 +24,7 @@ glm::vec2 InputController::GetTouchPos() {
 }
 bool InputController::IsInputBlocked(const glm::vec2& screenPosition) {
     if (inputBlockedTest) return inputBlockedTest(screenPosition);
-    ui::UIEventSystem* events = ui::UIEventSystem::Current();
-    if (!events) return false;
-    static std::vector<GameObject*> hits;
-    events->RaycastAll(screenPosition, hits);
-    for (GameObject* go : hits)
-        if (go->GetComponent<ui::Selectable>()) return true;
-    return false;
+    return UIUtils::IsInputBlocked(screenPosition);
 }
 
 bool InputController::TouchDown() { return FirstTouchIn(TouchPhase::Began); }
