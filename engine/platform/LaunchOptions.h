@@ -25,6 +25,11 @@ struct LaunchOptions {
     std::string lang;  // language code that replaces the device's language ("fr", "pt_BR"); empty for none
     bool help = false;
     bool version = false;
+    // The window: full screen, or this size in window coordinates (0 × 0: the portrait default,
+    // scaled down to fit the display).
+    bool fullscreen = false;
+    int windowWidth = 0;
+    int windowHeight = 0;
 
     static const LaunchOptions& Current();
     static void SetCurrent(const LaunchOptions& options);

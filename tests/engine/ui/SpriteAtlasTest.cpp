@@ -19,7 +19,7 @@ class SpriteAtlasTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ContentDir::SetOverride(content.Path());
-        env.Set("LAPLINE_GENERATED_DIR", generated.Path());
+        env.Set("LAPLINE_GENERATED_CONTENT_DIR", generated.Path());
         AssetDatabase::ClearCache();
     }
     void TearDown() override {
