@@ -88,7 +88,6 @@ std::string ContentDir::ContentNameOf(const std::string& typed) {
 }
 
 std::string ContentDir::GeneratedPath() {
-    if (const char* env = std::getenv("LAPLINE_GENERATED_CONTENT_DIR"); env && *env) return WithoutTrailingSlash(env);
     if (InBuildTree() && *LAPLINE_GENERATED_CONTENT_DIR != '\0') return LAPLINE_GENERATED_CONTENT_DIR;
     return Path();
 }
@@ -110,8 +109,8 @@ std::string ContentDir::Resolve(std::string_view relative) {
 }
 
 std::string ContentDir::Find(std::string_view relative) {
-    std::string file = Resolve(relative);
-    return !file.empty() && SafeFile::Exists(file) ? file : std::string();
+    std::string path = Resolve(relative);
+    return !path.empty() && SafeFile::Exists(path) ? path : std::string();
 }
 
 }  // namespace lapline

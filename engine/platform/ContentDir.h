@@ -18,9 +18,8 @@ public:
     static std::string Path();
 
     // Content made at build time (UI atlas pages rasterised from SVG...), laid out like the
-    // authored folder: $LAPLINE_GENERATED_CONTENT_DIR when set, else the build folder's
-    // generated-content folder in the build tree; installed, it is merged into the content folder
-    // itself, so this is Path().
+    // authored folder: the build folder's generated-content folder in the build tree; installed,
+    // it is merged into the content folder itself, so this is Path().
     static std::string GeneratedPath();
 
     // Path() + "/" + relative, or the generated file of that name when only it exists. A path
@@ -28,14 +27,14 @@ public:
     // empty: authored names must stay inside the content folder.
     static std::string Resolve(std::string_view relative);
 
-    // The file `relative` names, in the content folder or else among the generated content; empty
-    // (logged) for an unsafe path, empty (silently) when it is in neither.
-    static std::string Find(std::string_view relative);
-
     // A path a person typed (relative to the working folder, or absolute) for a content file:
     // the name inside the content folder when it names a file there (either as a content name
     // or through the working folder), else empty.
     static std::string ContentNameOf(const std::string& typed);
+
+    // The file `relative` names (Resolve: the content folder, else the generated content), or empty
+    // when neither has it; an unsafe path is logged and gives empty too.
+    static std::string Find(std::string_view relative);
 
     // The folder of the running executable, without a trailing slash (empty if unknown).
     static std::string ExecutableFolder();

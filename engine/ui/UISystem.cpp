@@ -33,7 +33,7 @@ UISystem::UISystem(Engine& engine, RenderSystem* render) : engine_(engine), rend
     if (render_) {
         overlay_ = render_->AddOverlay([this](RenderBackend& backend) {
             RenderPhase();
-            DrawAll(backend);
+            Draw(backend);
         });
     }
 }
@@ -215,31 +215,74 @@ void UISystem::UpdateGeometry(CanvasEntry& e) {
     }
 }
 
+// Copies the canvas's graphics into one draw list with as few draw calls as the picture allows.
+// Graphics are taken in draw order; each run of triangles joins the latest earlier draw call of
+// the same material when nothing drawn since that call overlaps it on the screen (drawing it
+// earlier then changes nothing), and otherwise starts a new call. So a label between two sprites
+// of one atlas does not split the sprites' call unless it covers one of them.
 void UISystem::Batch(CanvasEntry& e) {
     UIDrawList& list = e.list;
     list.Clear();
+    members_.clear();
+    calls_.clear();
+    vertexBase_.assign(e.graphicNodes.size(), 0);
     for (std::size_t k = 0; k < e.graphicNodes.size(); ++k) {
         const auto i = static_cast<std::size_t>(e.graphicNodes[k]);
         const float alpha = e.alpha[i];
         e.batchedAlpha[k] = alpha;
         if (alpha <= 0.f) continue;  // invisible, though still hit by pointers
         const Graphic* g = e.nodes[i].graphic;
+        if (g->mesh().indices().empty()) continue;
         const auto& verts = g->screenVertices();
-        const auto& indices = g->mesh().indices();
-        if (indices.empty()) continue;
         const auto base = static_cast<std::uint32_t>(list.vertices.size());
+        vertexBase_[k] = base;
         list.vertices.insert(list.vertices.end(), verts.begin(), verts.end());
-        if (alpha < 1.f) {
-            for (std::size_t v = base; v < list.vertices.size(); ++v) {
-                auto& a = list.vertices[v].color.a;
-                a = static_cast<std::uint8_t>(static_cast<float>(a) * alpha + 0.5f);
+        glm::vec4 box(1e30f, 1e30f, -1e30f, -1e30f);
+        for (std::size_t v = base; v < list.vertices.size(); ++v) {
+            UIVertex& vx = list.vertices[v];
+            if (alpha < 1.f) vx.color.a = static_cast<std::uint8_t>(static_cast<float>(vx.color.a) * alpha + 0.5f);
+            box = {std::min(box.x, vx.position.x), std::min(box.y, vx.position.y), std::max(box.z, vx.position.x),
+                   std::max(box.w, vx.position.y)};
+        }
+        const auto runs = g->mesh().runs();
+        for (std::uint32_t r = 0; r < runs.size(); ++r) {
+            if (runs[r].indexCount == 0) continue;
+            const UIMaterial& material = runs[r].material;
+            // The call to join: the latest one of this material, unless something drawn after it
+            // lies under this run.
+            int target = -1;
+            for (int c = static_cast<int>(calls_.size()) - 1; c >= 0; --c) {
+                const BatchCall& call = calls_[static_cast<std::size_t>(c)];
+                if (*call.material == material) {
+                    target = c;
+                    break;
+                }
+                bool overlaps = false;
+                for (int m = call.first; m >= 0 && !overlaps; m = members_[static_cast<std::size_t>(m)].next) {
+                    const glm::vec4& o = members_[static_cast<std::size_t>(m)].box;
+                    overlaps = o.x < box.z && box.x < o.z && o.y < box.w && box.y < o.w;
+                }
+                if (overlaps) break;
+            }
+            const int member = static_cast<int>(members_.size());
+            members_.push_back({static_cast<std::uint32_t>(k), r, box, -1});
+            if (target < 0) {
+                calls_.push_back({&material, member, member});
+            } else {
+                BatchCall& call = calls_[static_cast<std::size_t>(target)];
+                members_[static_cast<std::size_t>(call.last)].next = member;
+                call.last = member;
             }
         }
-        for (const UIMesh::Run& run : g->mesh().runs()) {
-            if (run.indexCount == 0) continue;
-            if (list.commands.empty() || !(list.commands.back().material == run.material)) {
-                list.commands.push_back({run.material, static_cast<std::uint32_t>(list.indices.size()), 0});
-            }
+    }
+    for (const BatchCall& call : calls_) {
+        list.commands.push_back({*call.material, static_cast<std::uint32_t>(list.indices.size()), 0});
+        for (int m = call.first; m >= 0; m = members_[static_cast<std::size_t>(m)].next) {
+            const BatchMember& bm = members_[static_cast<std::size_t>(m)];
+            const Graphic* g = e.nodes[static_cast<std::size_t>(e.graphicNodes[bm.graphic])].graphic;
+            const UIMesh::Run& run = g->mesh().runs()[bm.run];
+            const auto& indices = g->mesh().indices();
+            const std::uint32_t base = vertexBase_[bm.graphic];
             for (std::uint32_t j = 0; j < run.indexCount; ++j) list.indices.push_back(indices[run.firstIndex + j] + base);
             list.commands.back().indexCount += run.indexCount;
         }
@@ -249,7 +292,7 @@ void UISystem::Batch(CanvasEntry& e) {
     ++stats_.batchesRebuilt;
 }
 
-void UISystem::DrawAll(RenderBackend& backend) {
+void UISystem::Draw(RenderBackend& backend) const {
     for (const auto& e : canvases_)
         if (!e->list.commands.empty()) backend.RenderUI(e->list);
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
 
 #include "engine/core/Engine.h"
 #include "engine/render/UIDrawList.h"
@@ -77,6 +78,9 @@ public:
     const std::vector<DrawnGraphic>& drawOrder() const { return order_; }
     // The draw lists of the root canvases, in drawing order.
     std::vector<const UIDrawList*> drawLists() const;
+    // Hands every canvas's draw list to `backend`, in drawing order (the render system's overlay
+    // does it each frame; benchmarks and tools may call it).
+    void Draw(RenderBackend& backend) const;
 
 private:
     struct Node {
@@ -104,7 +108,20 @@ private:
     void LayoutCanvas(CanvasEntry& entry, const glm::vec2& screen);
     void UpdateGeometry(CanvasEntry& entry);
     void Batch(CanvasEntry& entry);
-    void DrawAll(RenderBackend& backend);
+    // Scratch of Batch, kept so that batching again allocates nothing once it has grown.
+    struct BatchMember {
+        std::uint32_t graphic = 0;  // index in the canvas's graphicNodes
+        std::uint32_t run = 0;      // run of that graphic's mesh
+        glm::vec4 box{0.f};         // screen bounds: min x, min y, max x, max y
+        int next = -1;              // next member of the same draw call
+    };
+    struct BatchCall {
+        const UIMaterial* material = nullptr;
+        int first = -1, last = -1;  // members
+    };
+    std::vector<BatchMember> members_;
+    std::vector<BatchCall> calls_;
+    std::vector<std::uint32_t> vertexBase_;
     void BeginStats();
     void RenderPhase();
 

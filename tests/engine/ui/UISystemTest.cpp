@@ -76,6 +76,30 @@ TEST_F(UITestWorld, NothingIsRebuiltWhenNothingChanged) {
     EXPECT_EQ(ui.stats().batchesRebuilt, 1);
 }
 
+// Sprites of one texture share a draw call across a graphic of another texture drawn between
+// them, unless that graphic lies under a later sprite: then the later sprite must stay above it.
+TEST_F(UITestWorld, BatchingMergesAcrossOnlyWhatDoesNotOverlap) {
+    Canvas* canvas = MakeCanvas();
+    auto a = SolidSprite({255, 0, 0, 255}), b = SolidSprite({0, 0, 255, 255});
+    Image* first = MakeImage("A1", canvas, {-300, 0}, {100, 100});
+    Image* label = MakeImage("B", canvas, {0, 0}, {100, 100});
+    Image* second = MakeImage("A2", canvas, {300, 0}, {100, 100});
+    first->SetSprite(a);
+    label->SetSprite(b);
+    second->SetSprite(a);
+    ui.Update();
+    const UIDrawList& list = *ui.drawLists().front();
+    ASSERT_EQ(list.commands.size(), 2u);
+    EXPECT_EQ(list.commands[0].material.texture, a->texture());
+    EXPECT_EQ(list.commands[0].indexCount, 12u) << "both red sprites in the first call";
+
+    second->rectTransform()->SetAnchoredPosition({50, 0});  // now over the blue one
+    ui.Update();
+    ASSERT_EQ(list.commands.size(), 3u);
+    EXPECT_EQ(list.commands[1].material.texture, b->texture());
+    EXPECT_EQ(list.commands[2].material.texture, a->texture()) << "the red sprite stays on top";
+}
+
 TEST_F(UITestWorld, CanvasesDrawBySortingOrderAndElementsInHierarchyOrder) {
     Canvas* top = MakeCanvas("Top", 0.f, 5);
     Canvas* bottom = MakeCanvas("Bottom", 0.f, -1);
