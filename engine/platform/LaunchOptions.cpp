@@ -69,6 +69,8 @@ bool LaunchOptions::Parse(const std::vector<std::string>& args, LaunchOptions& o
             if (!value(out.inputFile)) return false;
         } else if (a == "--events") {
             if (!value(out.eventsFile)) return false;
+        } else if (a == "--audio-out") {
+            if (!value(out.audioOut)) return false;
         } else if (a == "--screenshot") {
             if (!value(out.screenshot)) return false;
         } else if (a == "--at-frame") {
@@ -123,6 +125,8 @@ std::string LaunchOptions::Usage(const std::string& program) {
            "  --scene FILE          scene to start, relative to the content folder (scenes/main.json)\n"
            "  --input FILE          scripted touches and keys, one JSON object a line\n"
            "  --events FILE         record the game's events there, one JSON object a line\n"
+           "  --audio-out FILE.wav  mix the game's sound into this WAV file (in step with the frames)\n"
+           "                        instead of the sound card; works with --headless too\n"
            "  --seed N              seed of the game's first level and of the engine's random source\n"
            "  --screenshot FILE     write a PNG of frame --at-frame N (default 1) and keep running;\n"
            "                        works with --headless too (drawn offscreen)\n"
