@@ -109,7 +109,14 @@ void RemoveStaleTemporaries(const std::string& path) {
     ::closedir(dir);
 }
 
+SafeFile::WriteHook& WriteHookRef() {
+    static SafeFile::WriteHook hook = nullptr;
+    return hook;
+}
+
 }  // namespace
+
+void SafeFile::SetWriteHook(WriteHook hook) { WriteHookRef() = hook; }
 
 bool SafeFile::WriteAtomic(const std::string& path, std::string_view bytes) {
     if (path.empty()) {
@@ -145,6 +152,7 @@ bool SafeFile::WriteAtomic(const std::string& path, std::string_view bytes) {
         return false;
     }
     RemoveStaleTemporaries(path);
+    if (WriteHookRef()) WriteHookRef()(path);
     return true;
 }
 
@@ -258,8 +266,13 @@ std::string SafeFile::MoveAside(const std::string& path, std::string_view suffix
         return {};
     }
     // Never replace what is already there: that would lose the earlier kept file.
+#ifdef __EMSCRIPTEN__
+    // The browser's file system has no renameat2: the check below stands in (one thread only).
+    int err = EINVAL;
+#else
     int err = ::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0
                   ? 0 : errno;
+#endif
     if (err == EINVAL || err == ENOSYS) {
         if (Exists(target)) {
             err = EEXIST;

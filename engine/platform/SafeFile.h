@@ -16,6 +16,10 @@ public:
     // old content. A successful write also removes temporary files left beside `path` by a process
     // that died mid-write.
     static bool WriteAtomic(const std::string& path, std::string_view bytes);
+    // Called with the path after each successful WriteAtomic (the browser build writes its storage
+    // back then); one hook at a time, null for none.
+    using WriteHook = void (*)(const std::string& path);
+    static void SetWriteHook(WriteHook hook);
 
     // Appends `line` and a line break with one write, then flushes to disk. A crash can only leave
     // a torn final line; the next append first terminates such a fragment so that it never merges
