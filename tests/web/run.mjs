@@ -52,8 +52,10 @@ function findChromium() {
 }
 
 const failures = [];
+let checks = 0;
 const consoleErrors = [];
 function check(ok, what) {
+  ++checks;
   console.log(`${ok ? 'ok' : 'FAILED'}: ${what}`);
   if (!ok) failures.push(what);
 }
@@ -122,7 +124,7 @@ async function main() {
     // 1. The built-in player wins the first level of seed 7.
     let page = await open(browser, `${base}?autoplay&seed=7&log-level=warning`);
     await sleep(3000);
-    await page.screenshot({ path: join(outDir, '1-autoplay-start.png') });
+    await page.screenshot({ path: join(outDir, '1-autoplay-drawing.png') });
     results.frameTime = await frameTimes(page, 5000);
     console.log(`frame time in the browser: ${JSON.stringify(results.frameTime)}`);
     let level = 0;
@@ -132,14 +134,14 @@ async function main() {
       level = levelOf(await readRecord(page));
       if (level >= 1) break;
       if (!shot && Date.now() - started > 20000) {
-        await page.screenshot({ path: join(outDir, '2-autoplay-race.png') });
+        await page.screenshot({ path: join(outDir, '1-autoplay-race.png') });
         shot = true;
       }
       await sleep(1000);
     }
     results.winSeconds = (Date.now() - started) / 1000;
     check(level >= 1, `?autoplay&seed=7 wins a level (level reached ${level}, after ${results.winSeconds.toFixed(0)} s)`);
-    await page.screenshot({ path: join(outDir, '3-autoplay-won.png') });
+    await page.screenshot({ path: join(outDir, '2-autoplay-won.png') });
     // The save is written back to IndexedDB asynchronously; wait for the write-back to finish.
     await page.waitForFunction(() => Module.laplineFlushes > 0 && !Module.laplineFlushing, { timeout: 30000 })
       .catch(() => {});
@@ -150,32 +152,67 @@ async function main() {
     const kept = levelOf(await readRecord(page));
     check(kept >= 1 && kept === level, `after a reload the level reached is kept (${kept})`);
     await sleep(3000);
-    await page.screenshot({ path: join(outDir, '4-reloaded.png') });
+    await page.screenshot({ path: join(outDir, '3-reloaded.png') });
 
-    // 3. A finger on the screen: real touch events draw across the track and hold to boost.
+    await page.close();
+
+    // 3. A person's finger (real touch events): draws the route on the oval from the chequered
+    // line through the checkpoint and back, the race starts, the finger holds to boost on the
+    // straights, and the race ends in a win or a crash. The route follows the oval's middle line
+    // as it shows on this screen (CSS pixels of a 390x844 portrait view).
+    // A new player (a browser context of its own, with empty storage), so the first level's
+    // oval is played.
+    const fresh = await browser.createBrowserContext();
+    const logs = [];
+    page = await fresh.newPage();
+    await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+    page.on('console', (msg) => {
+      logs.push(msg.text());
+      if (msg.type() === 'error') consoleErrors.push(`touch page: ${msg.text()}`);
+    });
+    page.on('pageerror', (err) => consoleErrors.push(`touch page: ${err.message}`));
+    await page.goto(`${base}?seed=7`, { waitUntil: 'load' });
+    await page.waitForFunction(() => typeof Module !== 'undefined' && Module.calledRun === true, { timeout: 120000 });
+    await sleep(4000);
+    await page.screenshot({ path: join(outDir, '4-touch-menu.png') });
     const cdp = await page.createCDPSession();
     const touch = (type, x, y) => cdp.send('Input.dispatchTouchEvent', {
       type, touchPoints: type === 'touchEnd' ? [] : [{ x, y, id: 1, radiusX: 4, radiusY: 4, force: 1 }] });
-    const path = [];
-    for (let i = 0; i <= 60; ++i) {
-      const a = (i / 60) * Math.PI * 2;
-      path.push([195 + 120 * Math.sin(a), 470 + 200 * Math.cos(a)]);
+    const route = [];
+    const cx = 195, rx = 125, top = 290, bottom = 554, capTop = 118, capBottom = 117, line = 421;
+    for (let y = line; y > top; y -= 8) route.push([cx + rx, y]);
+    for (let i = 0; i <= 24; ++i) {
+      const a = (i / 24) * Math.PI;
+      route.push([cx + rx * Math.cos(a), top - capTop * Math.sin(a)]);
     }
-    await touch('touchStart', ...path[0]);
-    for (const p of path.slice(1)) {
+    for (let y = top; y < bottom; y += 8) route.push([cx - rx, y]);
+    for (let i = 0; i <= 24; ++i) {
+      const a = Math.PI + (i / 24) * Math.PI;
+      route.push([cx + rx * Math.cos(a), bottom - capBottom * Math.sin(a)]);
+    }
+    for (let y = bottom; y >= line - 12; y -= 8) route.push([cx + rx, y]);
+    await touch('touchStart', ...route[0]);
+    for (const [i, p] of route.slice(1).entries()) {
       await touch('touchMove', ...p);
-      await sleep(30);
+      await sleep(25);
+      if (i === 60) await page.screenshot({ path: join(outDir, '5-touch-drawing.png') });
     }
-    await page.screenshot({ path: join(outDir, '5-touch-drawing.png') });
     await touch('touchEnd');
-    await sleep(2000);
-    await touch('touchStart', 195, 600);
-    await sleep(1500);
-    await page.screenshot({ path: join(outDir, '6-touch-hold.png') });
-    await touch('touchEnd');
-    const touches = await page.evaluate(() => Module.laplineTouches || 0);
-    results.touchesSeen = touches;
-    await sleep(1000);
+    await sleep(3000);
+    await page.screenshot({ path: join(outDir, '6-touch-race.png') });
+    // Boost: hold for a second at a time, until a result shows in the log.
+    const raceStart = Date.now();
+    let outcome = '';
+    while (!outcome && Date.now() - raceStart < winSeconds * 1000) {
+      await touch('touchStart', 195, 700);
+      await sleep(1000);
+      await touch('touchEnd');
+      await sleep(500);
+      outcome = logs.find((l) => l.includes('VICTORY') || l.includes('GAME OVER')) || '';
+    }
+    results.touchOutcome = outcome;
+    await page.screenshot({ path: join(outDir, '7-touch-result.png') });
+    check(outcome !== '', `the race drawn and boosted by touch ends in a result (${outcome || 'none'})`);
     await page.close();
   } finally {
     await browser.close();
@@ -184,7 +221,7 @@ async function main() {
   }
   check(consoleErrors.length === 0, `no console errors${consoleErrors.length ? ':\n  ' + consoleErrors.join('\n  ') : ''}`);
   await writeFile(join(outDir, 'results.json'), JSON.stringify(results, null, 2));
-  console.log(`${3 - failures.length} passed, ${failures.length} failed`);
+  console.log(`${checks - failures.length} passed, ${failures.length} failed`);
   process.exit(failures.length ? 1 : 0);
 }
 
