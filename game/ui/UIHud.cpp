@@ -2,6 +2,7 @@
 
 #include "engine/assets/ComponentRegistry.h"
 #include "game/app/AppController.h"
+#include "game/core/CoreController.h"
 #include "game/ui/UIDrawing.h"
 
 namespace lapline {
@@ -13,8 +14,11 @@ void UIHud::Fields(FieldVisitor& v) {
     v("drawing", drawing);
 }
 
-void UIHud::Setup(AppController*) {
-    if (drawing) drawing->Setup();
+void UIHud::Setup(AppController* app) {
+    if (!drawing) return;
+    // A HUD authored in its own prefab cannot reach the scene's core: the application's is it.
+    if (!drawing->core && app) drawing->core = app->coreGame;
+    drawing->Setup();
 }
 
 }  // namespace lapline
