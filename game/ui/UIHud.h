@@ -5,12 +5,14 @@
 namespace lapline {
 
 class AppController;
+class UICoins;
 class UIDrawing;
 
-// The permanent HUD, over every screen: the drawing guide (and the coins counter).
+// The permanent HUD, over every screen: the coins counter and the drawing guide.
 class UIHud : public Behaviour {
     LAPLINE_COMPONENT(UIHud, Behaviour)
 public:
+    Ref<UICoins> uiCoins;    // authored
     Ref<UIDrawing> drawing;  // authored
 
     void Setup(AppController* app);
