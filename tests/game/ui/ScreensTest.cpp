@@ -36,6 +36,7 @@
 #include "game/race/RaceDrawer.h"
 #include "game/race/RaceRunner.h"
 #include "game/race/SplineRunner.h"
+#include "game/ui/ButtonSounds.h"
 #include "game/ui/UIConfirmPopup.h"
 #include "game/ui/UICoreGame.h"
 #include "game/ui/UIDrawing.h"
@@ -371,6 +372,7 @@ TEST_F(ScreensTest, SettingsWriteThroughAndPrivacyFollowsTheBridge) {
     EXPECT_FALSE(Shown("MainMenu/Settings/Panel/Privacy"));
     sound->SetIsOn(true);
     EXPECT_TRUE(AppSettings::Instance()->AudioEnabled());
+    EXPECT_EQ(ButtonSoundsController::Instance()->clicksPlayed(), 1);  // a switch clicks too
     std::ifstream file(data.Path() + "/player.json");
     std::stringstream text;
     text << file.rdbuf();
@@ -457,8 +459,12 @@ TEST_F(ScreensTest, FingerSkipsAtMostFiftyPointsAndWraps) {
 TEST_F(ScreensTest, EventsRecordScreensAndClicks) {
     ASSERT_TRUE(loaded && root);
     Get<UIMainMenu>("MainMenu")->Show();  // already shown: no second line
+    ButtonSoundsController* sounds = ButtonSoundsController::Instance();
+    ASSERT_TRUE(sounds);
+    const int clicks = sounds->clicksPlayed();
     Get<ui::Button>("MainMenu/Play")->Press();
     Frames(1);
+    EXPECT_EQ(sounds->clicksPlayed(), clicks + 1);  // the common click sound
     std::vector<std::string> seen;
     for (const Json& line : Events()) {
         const std::string event = line["event"];
