@@ -37,6 +37,13 @@ bool LaunchOptions::Parse(const std::vector<std::string>& args, LaunchOptions& o
             out.dev = true;
         } else if (a == "--autoplay") {
             out.autoplay = true;
+        } else if (a.starts_with("--autoplay=")) {
+            out.autoplay = true;
+            out.autoplayStyle = a.substr(std::string("--autoplay=").size());
+            if (out.autoplayStyle.empty()) {
+                error = "--autoplay= needs a style after the \"=\"";
+                return false;
+            }
         } else if (a == "--help" || a == "-h") {
             out.help = true;
         } else if (a == "--version") {
@@ -107,8 +114,9 @@ std::string LaunchOptions::Usage(const std::string& program) {
            "  --at-frame N          the frame --screenshot takes\n"
            "  --log-level LEVEL     info, warning, error or none (standard error)\n"
            "  --dev                 developer's build: debug keys (R restart, Q quit, U next level)\n"
-           "  --autoplay            a built-in player plays: draws routes, races, game after game;\n"
-           "                        with --input it only presses the controls, the script draws\n"
+           "  --autoplay[=STYLE]    a built-in player plays: draws routes, races, game after game;\n"
+           "                        with --input it only presses the controls, the script draws;\n"
+           "                        STYLE careful (default), greedy (boost held) or careless (rough route)\n"
            "  --version             print the version and exit\n"
            "  --help                print this and exit\n";
 }
