@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "apps/lapline-tools/Balance.h"
 #include "apps/lapline-tools/ContentCheck.h"
 #include "apps/lapline-tools/SectionPreview.h"
 #include "engine/core/Log.h"
@@ -28,6 +29,8 @@ const Command kCommands[] = {
      &SectionPreview::Main},
     {"check-content", ContentCheck::kArguments,
      "load every content file and check each section for racing; exit 0 only when all pass", &ContentCheck::Main},
+    {"balance", Balance::kArguments,
+     "play levels headless with the built-in player's styles in parallel; a table per level and style", &Balance::Main},
 };
 
 std::string Usage() {
