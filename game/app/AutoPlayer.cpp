@@ -287,8 +287,13 @@ void AutoPlayer::UpdateRacing() {
     }
     throttle.safety = throttleSafety * std::pow(0.85f, static_cast<float>(CrashesOnLevel()));
     // Greedy holds the finger down all race long; the others lift before the bends that ask for it.
+    AutoPlayerThrottle::Grip grip;
+    grip.steerMaxForce = driver->steerMaxForce;
+    grip.mass = driver->mass;
+    grip.massOnBoost = driver->massOnBoost;
+    grip.stepsPerSecond = Time::fixedDeltaTime() > 0.f ? 1.f / Time::fixedDeltaTime() : 50.f;
     const bool boost = driver->isRunning && (style == Style::Greedy ||
-                                             throttle.ShouldBoost(runner->transform()->position(), driver->def));
+                                             throttle.ShouldBoost(runner->transform()->position(), driver->def, grip));
     const bool invert = core->def && core->def->player.invertControl;
     const bool down = boost != invert;
     if (down && !fingerDown) Press(BoostPoint());
