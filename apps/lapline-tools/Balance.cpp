@@ -71,6 +71,10 @@ int Run(const std::vector<std::string>& argv, const std::string& log) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
 }
 
+// The seed of a level's n-th game: the same for every style, different from level to level (a seed
+// draws the first level's sections, so levels of one table entry would otherwise play alike).
+int SeedOf(int level, int n) { return level * 1000 + n; }
+
 struct Job {
     int level = 0;
     std::string style;
@@ -334,7 +338,7 @@ int Balance::Main(const std::vector<std::string>& args) {
     std::vector<Job> jobs;
     for (int level = o.firstLevel; level <= o.lastLevel; ++level)
         for (const auto& style : o.styles)
-            for (int seed = 1; seed <= o.seeds; ++seed) jobs.push_back({level, style, seed});
+            for (int seed = 1; seed <= o.seeds; ++seed) jobs.push_back({level, style, SeedOf(level, seed)});
     std::vector<Game> games(jobs.size());
     std::vector<std::string> failures;
     std::mutex mutex;

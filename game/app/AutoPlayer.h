@@ -44,7 +44,7 @@ public:
     static bool ParseStyle(const std::string& name, Style& out);
     static const char* StyleName(Style style);
     Style style = Style::Careful;
-    int carelessStrokes = 6;  // straight strokes of a careless route round the loop
+    int carelessStrokes = 4;  // straight strokes of a careless route round the loop
 
     // Tuning; the defaults suit the default racing definitions.
     float reactionTime = 0.5f;        // seconds before pressing a control
@@ -54,7 +54,7 @@ public:
     float clearancePerCrash = 6.f;    // more room around obstacles after each crash on a level...
     int crashesCounted = 3;           // ...up to this many crashes
     float checkpointRadius = 30.f;    // the line passes this near the checkpoint
-    float throttleSafety = 0.7f;      // share of the car's turn rate a bend may ask for
+    float throttleSafety = 0.9f;      // share of the car's turn rate a bend may ask for
     float resultTimeout = 40.f;       // longest wait on a victory for the computer cars to finish
     // A race still running after this many times what its laps take at the unboosted speed is left.
     float raceTimeoutFactor = 3.f;
