@@ -127,6 +127,17 @@ void CarDriver::Stop() {
         rb->angularDrag = kStoppedAngularDrag;
         rb->drag = kStoppedDrag;
     }
+    // Out of the running cars' way.
+    if (stoppedLayer.LayerIndex() > 0 && parkedLayers.empty()) {
+        for (Collider* collider : gameObject()->GetComponentsInChildren<Collider>(true)) {
+            GameObject* holder = collider->gameObject();
+            bool seen = false;
+            for (const auto& [object, layer] : parkedLayers) seen = seen || object.get() == holder;
+            if (seen) continue;
+            parkedLayers.emplace_back(holder, holder->layer());
+            holder->SetLayer(stoppedLayer.LayerIndex());
+        }
+    }
     SetEnabled(false);
 }
 
@@ -152,6 +163,9 @@ void CarDriver::Restart() {
     currentBoost = 0.f;
     boostLastFrame = false;
     isOnPiste = true;
+    for (const auto& [object, layer] : parkedLayers)
+        if (object) object->SetLayer(layer);
+    parkedLayers.clear();
     SetEnabled(true);
 }
 
@@ -202,6 +216,7 @@ void CarDriver::Fields(FieldVisitor& v) {
     v("fxOffRoad", fxOffRoad);
     v("boostFx", boostFx);
     v("pisteLayerMask", pisteLayerMask);
+    v("stoppedLayer", stoppedLayer);
     v("carAlive", carAlive);
     v("carCrashed", carCrashed);
     v("crashFx", crashFx);

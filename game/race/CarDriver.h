@@ -37,6 +37,10 @@ public:
     std::vector<Ref<ParticleSystem>> fxOffRoad;  // dust while off the piste
     std::vector<Ref<ParticleSystem>> boostFx;    // while boosted
     SingleLayer pisteLayerMask;  // the physics layer of the piste's collider
+    // The layer a stopped car's colliders move to (unset: they stay): the physics settings keep
+    // it apart from the running cars, which would otherwise shove a finished car or a wreck
+    // ahead of them down the road, jammed behind it.
+    SingleLayer stoppedLayer;
     Ref<GameObject> carAlive;    // the intact model
     Ref<GameObject> carCrashed;  // the wreck
     Ref<FX> crashFx;
@@ -88,6 +92,8 @@ private:
     static void SetEmitting(const Ref<TrailRenderer>& trail, bool emitting);
 
     bool hasCrashed = false;
+    // The colliders' own layers while the car is parked on stoppedLayer.
+    std::vector<std::pair<Ref<GameObject>, int>> parkedLayers;
     // The body's authored drags, taken before the first frame: a restart gives them back.
     float bodyDrag = 0.f;
     float bodyAngularDrag = 0.05f;

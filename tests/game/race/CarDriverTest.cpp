@@ -19,6 +19,7 @@
 #include "engine/math/QuaternionMath.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/MeshCollider.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Mesh.h"
@@ -540,6 +541,51 @@ TEST_F(CarPrefabsTest, ACopyOfTheComputerCarDrivesItsPathBoostsAndCrashes) {
     Frames(190);
     EXPECT_FALSE(played->gameObject()->activeSelf()) << "the effect is given back to its pool after its delay";
     EXPECT_EQ(played->transform()->parent(), pools->poolsContainer.get());
+}
+
+// A car driving into a stopped one (a car that has finished, or a wreck) on its line: with the
+// authored physics settings and cars, it does not shove it down the road, jammed behind it at a
+// crawl, but goes on at its own speed; and a car that starts again (a revive) is solid once more.
+TEST_F(CarPrefabsTest, ACarDrivingIntoAStoppedOneIsNotJammedBehindIt) {
+    ContentErrors errors;
+    ASSERT_TRUE(Physics::LoadSettings("settings/Physics.json", errors));
+    auto skins = Skins();
+    ASSERT_NE(skins, nullptr);
+    GameObject* poolsObject = GameObject::Create("PoolsManager", &scene);
+    poolsObject->SetActive(false);
+    auto* pools = poolsObject->AddComponent<PoolsManager>();
+    pools->poolsContainer = GameObject::Create("Free", poolsObject->transform())->transform();
+    poolsObject->SetActive(true);
+    for (const float lateral : {0.f, 3.f}) {
+        SCOPED_TRACE(lateral);
+        SplineRunner* cars[2];
+        for (int k = 0; k < 2; ++k) {
+            GameObject* copy = Instantiator::Clone(*skins->aiPrefabs[static_cast<std::size_t>(k)]->gameObject(),
+                                                   {k == 0 ? 0.f : lateral, 0.f, k == 0 ? 60.f : 0.f},
+                                                   QuaternionMath::Identity(), game->transform());
+            cars[k] = copy->GetComponent<SplineRunner>();
+            cars[k]->driver->def = def->player.racerDef;
+            if (auto* boost = cars[k]->GetComponent<AutoBoost>()) boost->SetEnabled(false);
+            for (int i = 0; i <= 60; ++i) cars[k]->waypoints.push_back({0.f, 0.f, 10.f * static_cast<float>(i)});
+            cars[k]->StartRace();
+            cars[k]->driver->isRunning = true;
+        }
+        Frames(1);
+        CarDriver* parked = cars[0]->driver.get();
+        CarDriver* runner = cars[1]->driver.get();
+        parked->Stop();
+        ASSERT_EQ(parked->gameObject()->layer(), parked->stoppedLayer.LayerIndex());
+        Frames(150);  // three seconds: the running car reaches the stopped one within one
+        EXPECT_GT(cars[1]->transform()->position().z, 60.f + 30.f) << "the running car got past";
+        EXPECT_NEAR(runner->currentSpeed, def->player.racerDef.speed.y, 2.f) << "at its own speed";
+        EXPECT_LT(cars[0]->transform()->position().z, 60.f + 5.f) << "the stopped car was not shoved along";
+
+        parked->Restart();
+        EXPECT_EQ(parked->gameObject()->layer(), 0) << "driving again, it is solid for the others";
+        Scene::DestroyImmediate(cars[0]->gameObject());
+        Scene::DestroyImmediate(cars[1]->gameObject());
+    }
+    Physics::ResetSettings();
 }
 
 }  // namespace
