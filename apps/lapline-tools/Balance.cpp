@@ -72,13 +72,20 @@ int Run(const std::vector<std::string>& argv, const std::string& log) {
 }
 
 // The seed of a level's n-th game: the same for every style, different from level to level (a seed
-// draws the first level's sections, so levels of one table entry would otherwise play alike).
-int SeedOf(int level, int n) { return level * 1000 + n; }
+// draws the first level's sections, so levels of one table entry would otherwise play alike), and
+// mixed (SplitMix64) so that neighbouring games do not draw alike: the level generator's first
+// draws follow small consecutive seeds closely.
+std::uint64_t SeedOf(int level, int n) {
+    std::uint64_t z = static_cast<std::uint64_t>(level) * 1000u + static_cast<std::uint64_t>(n) + 0x9e3779b97f4a7c15ull;
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+    return (z ^ (z >> 31)) & 0x7fffffffu;
+}
 
 struct Job {
     int level = 0;
     std::string style;
-    int seed = 1;
+    std::uint64_t seed = 1;
 };
 
 }  // namespace

@@ -21,7 +21,7 @@ public:
 
     struct Options {
         int firstLevel = 0, lastLevel = 9;  // level indices, from 0, both included
-        int seeds = 4;  // games per level and style: seeds level * 1000 + 1 .. + N, the same for every style
+        int seeds = 4;  // games per level and style, on N seeds of the level, the same for every style
         std::vector<std::string> styles{"careful", "greedy", "careless"};
         std::string csv;   // the table as CSV; none when empty
         std::string plot;  // a PNG of win rate and mean place per level (gnuplot); none when empty
