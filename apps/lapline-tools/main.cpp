@@ -11,6 +11,7 @@
 
 #include "apps/lapline-tools/Balance.h"
 #include "apps/lapline-tools/ContentCheck.h"
+#include "apps/lapline-tools/GameSounds.h"
 #include "apps/lapline-tools/SectionPreview.h"
 #include "engine/core/Log.h"
 #include "engine/platform/ContentDir.h"
@@ -33,6 +34,8 @@ const Command kCommands[] = {
      "load every content file and check each section for racing; exit 0 only when all pass", &ContentCheck::Main},
     {"balance", Balance::kArguments,
      "play levels headless with the built-in player's styles in parallel; a table per level and style", &Balance::Main},
+    {"synth-sounds", GameSounds::kArguments, "make the game's sounds and music as WAV files (scripts/gen-audio)",
+     &GameSounds::Main},
 };
 
 std::string Usage() {
