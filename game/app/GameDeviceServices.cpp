@@ -1,5 +1,9 @@
 #include "game/app/GameDeviceServices.h"
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -7,6 +11,7 @@
 #include "services/device/FpsCounter.h"
 #include "services/device/PauseController.h"
 #include "toolkit/base/PlayMode.h"
+#include "toolkit/ui/TextWrapper.h"
 
 namespace lapline {
 
@@ -17,6 +22,9 @@ void GameDeviceServices::Fields(FieldVisitor& v) {
     v("core", core);
     v("pauseController", pauseController);
     v("fpsCounter", fpsCounter);
+    v("pauseOverlay", pauseOverlay);
+    v("pausedSign", pausedSign);
+    v("countdownText", countdownText);
 }
 
 void GameDeviceServices::Awake() {
@@ -42,6 +50,30 @@ void GameDeviceServices::Awake() {
     pauseController->onGameResumed.Subscribe([self] {
         if (self) Time::SetTimeScale(self->scaleBeforePause);
     });
+}
+
+}  // namespace lapline
+
+namespace lapline {
+
+void GameDeviceServices::Show(const Ref<GameObject>& object, bool shown) {
+    if (object && object->activeSelf() != shown) object->SetActive(shown);
+}
+
+void GameDeviceServices::LateUpdate() {
+    const bool paused = pauseController && pauseController->Paused();
+    const bool counting = paused && pauseController->Resuming();
+    Show(pauseOverlay, paused);
+    Show(pausedSign, paused && !counting);
+    if (countdownText) {
+        Show(Ref<GameObject>(countdownText->gameObject()), counting);
+        if (counting) {
+            // "3", "2", "1": the second being counted, never 0 while it still runs.
+            const int left = std::max(1, static_cast<int>(std::ceil(pauseController->ResumingRemainingTime())));
+            const std::string text = std::to_string(left);
+            if (countdownText->text() != text) countdownText->SetText(text);
+        }
+    }
 }
 
 }  // namespace lapline

@@ -5,6 +5,7 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "toolkit/ui/TextWrapper.h"
 
 namespace lapline {
 
@@ -13,6 +14,7 @@ LAPLINE_REGISTER_COMPONENT(FpsCounter)
 void FpsCounter::Fields(FieldVisitor& v) {
     Super::Fields(v);
     v("refreshRate", refreshRate);
+    v("targetText", targetText);
     v("startVisible", startVisible);
     v.Method("ToggleVisibility", [this] { ToggleVisibility(); });
 }
@@ -31,7 +33,7 @@ void FpsCounter::Update() {
     lastFpsValueStr = std::to_string(static_cast<long long>(std::lround(frameCount / accum)));
     frameCount = 0;
     accum = 0.f;
-    onFpsText.Invoke(lastFpsValueStr);
+    if (targetText) targetText->SetText(lastFpsValueStr);
 }
 
 void FpsCounter::ToggleVisibility() { gameObject()->SetActive(!gameObject()->activeSelf()); }

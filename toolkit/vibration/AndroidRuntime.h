@@ -15,8 +15,8 @@ struct VibrationEffectCall {
 };
 
 // What the game needs of the engine's bridge to the Android runtime: static fields of Android
-// classes, the system settings, and the vibrator service of the running activity. On a device without the Android
-// runtime every query fails and every call does nothing (DesktopAndroidRuntime).
+// classes, the system settings, and the vibrator service of the running activity. On a device
+// without the Android runtime every query fails and every call does nothing (DesktopAndroidRuntime).
 class AndroidRuntime {
 public:
     virtual ~AndroidRuntime() = default;
@@ -40,8 +40,8 @@ public:
     static void SetCurrent(AndroidRuntime* runtime);  // null: back to the desktop runtime
 };
 
-// A desktop has no Android runtime: queries answer as such a device would (no field, no
-// setting, no vibrator); the pulses it is still asked for are logged once and sent to a gamepad's rumble.
+// A desktop has no Android runtime: queries answer as such a device would (no field, no setting,
+// no vibrator); the pulses it is still asked for are logged once and sent to a gamepad's rumble.
 class DesktopAndroidRuntime final : public AndroidRuntime {
 public:
     std::optional<int> GetStaticIntField(const std::string&, const std::string&) override { return std::nullopt; }

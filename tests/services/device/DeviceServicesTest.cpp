@@ -17,6 +17,7 @@
 #include "services/device/RatingManager.h"
 #include "services/device/ScreenAutorotation.h"
 #include "toolkit/base/PlayMode.h"
+#include "toolkit/ui/TextWrapper.h"
 #include "toolkit/vibration/AndroidRuntime.h"
 
 using namespace lapline;
@@ -244,13 +245,21 @@ TEST(FpsCounterTest, ShowsTheRateAsAWholeNumberAboutOnceASecond) {
     Time::Reset();
     Scene scene("fps");
     Engine engine(scene);
-    auto* counter = GameObject::Create("Fps", &scene)->AddComponent<FpsCounter>();
+    GameObject* go = GameObject::Create("Fps", &scene);
+    auto* counter = go->AddComponent<FpsCounter>();
     counter->startVisible = true;
+    counter->targetText = go->AddComponent<TextWrapper>();
     std::vector<std::string> shown;
-    counter->onFpsText += [&](const std::string& s) { shown.push_back(s); };
-    for (int i = 0; i < 60 * 5 + 5; ++i) engine.Frame(1.f / 60.f);
+    for (int i = 0; i < 60 * 5 + 5; ++i) {
+        engine.Frame(1.f / 60.f);
+        if (counter->frameCount == 0) shown.push_back(counter->targetText->text());
+    }
     EXPECT_EQ(shown, std::vector<std::string>(5, "60"));
     EXPECT_EQ(counter->lastFpsValueStr, "60");
+    // At 40 frames a second (rounded from frames over the time they took).
+    counter->targetText->SetText("");
+    for (int i = 0; i < 45; ++i) engine.Frame(1.f / 40.f);
+    EXPECT_EQ(counter->targetText->text(), "40");
 
     auto* hidden = GameObject::Create("Hidden", &scene)->AddComponent<FpsCounter>();
     engine.Frame(1.f / 60.f);
