@@ -46,8 +46,12 @@ public:
     void HideCrossPromo() override;
     const char* FullTypeName() const override { return "lapline::MetaZandle"; }
 
-    // Replaces the adapter (another publisher back end, or a recording one in tests).
-    void ReplaceSource(std::unique_ptr<IZandle> adapter) { source = std::move(adapter); }
+    // Replaces the adapter (another publisher back end, or a recording one in tests) and gives
+    // back the one it had (null before Awake), so a new adapter can wrap it.
+    std::unique_ptr<IZandle> ReplaceSource(std::unique_ptr<IZandle> adapter) {
+        std::swap(source, adapter);
+        return adapter;
+    }
 
     void Fields(FieldVisitor& v) override {
         Super::Fields(v);
