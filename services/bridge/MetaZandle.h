@@ -33,7 +33,8 @@ public:
     bool IsRewardedVideoAvailable() override;
     void ShowRewardedVideo(std::function<void(bool)> callback,
                            std::optional<std::string> rewardedType = std::nullopt) override;
-    // `onComplete` runs exactly once, before this returns, whether "Ads_Interstitials" is on or off.
+    // `onComplete` runs exactly once, whether "Ads_Interstitials" is on or off: before this returns,
+    // except with the developer's adapter, where it runs when the placeholder video is closed.
     void ShowInterstitial(std::function<void()> onComplete) override;
     void OnGameStarted(const std::string& levelNumber) override;
     // The progression event carries the score truncated toward zero (saturated to 32 bits).
