@@ -31,6 +31,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UIEventSystem.h"
 #include "game/ui/UIRootController.h"
+#include "services/ads/UIFakeVideoAd.h"
 
 namespace lapline {
 namespace {
@@ -154,7 +155,7 @@ void AutoPlayer::Update() {
         stateEnteredAt = Time::time();
         OnStateChanged(state);
     }
-    if (!state) return;
+    if (!state || DealWithAd()) return;
     if (state == &core->GS_WARMUP) UpdateWarmup();
     else if (state == &core->GS_STARTED) UpdateDrawing();
     else if (state == &core->GS_WAIT_FOR_START) UpdateWaitForStart();
@@ -181,12 +182,26 @@ void AutoPlayer::UpdateWarmup() {
     if (StateTime() >= reactionTime) TapControl({"MainMenu/Play"});
 }
 
-bool AutoPlayer::TapControl(std::initializer_list<const char*> paths) {
+bool AutoPlayer::TapControl(std::initializer_list<const char*> paths) { return TapControl(uiRoot.get(), paths); }
+
+bool AutoPlayer::DealWithAd() {
+    Scene* s = scene();
+    if (!s) return false;
+    for (UIFakeVideoAd* ad : s->FindObjectsOfType<UIFakeVideoAd>()) {
+        if (!ad->gameObject()->activeInHierarchy()) continue;
+        Lift();
+        TapControl(ad->gameObject(), {"Finish", "Skip"});
+        return true;
+    }
+    return false;
+}
+
+bool AutoPlayer::TapControl(const GameObject* base, std::initializer_list<const char*> paths) {
     ui::UIEventSystem* events = ui::UIEventSystem::Current();
-    if (!input || !uiRoot || !events || Time::unscaledTime() < nextTapAt) return false;
+    if (!input || !base || !events || Time::unscaledTime() < nextTapAt) return false;
     std::vector<GameObject*> hits;
     for (const char* path : paths) {
-        Transform* t = uiRoot->transform()->Find(path);
+        Transform* t = base->transform()->Find(path);
         GameObject* control = t ? t->gameObject() : nullptr;
         if (!control || !control->activeInHierarchy()) continue;
         const auto* selectable = control->GetComponent<ui::Selectable>();

@@ -95,6 +95,11 @@ private:
     // Taps the first control of `paths` (below the UI root) that a person could press now: shown,
     // opaque, interactable and not covered where its centre is drawn. True when one was tapped.
     bool TapControl(std::initializer_list<const char*> paths);
+    // The same below `base`.
+    bool TapControl(const GameObject* base, std::initializer_list<const char*> paths);
+    // A video ad on the screen (the development placeholder): its finish control, or its skip
+    // control; true while one is up, whatever else the game shows.
+    bool DealWithAd();
     void Press(const glm::vec2& screen);
     void Move(const glm::vec2& screen);
     void Lift();
