@@ -62,6 +62,11 @@ public:
     // World-space bounds of one child; false when there is no such child.
     bool ChildBounds(int child, glm::vec3& min, glm::vec3& max) const;
 
+    // The mesh that is the body's one shape, at its origin; null for anything else.
+    const PhysicsMeshShape* RootMesh() const {
+        return !rootIsCompound && meshChild == 0 && meshes_.size() == 1 ? meshes_[0].get() : nullptr;
+    }
+
     PhysicsBodyId Id() const { return {slot, generation}; }
     btCollisionObject* Object() const;
     bool IsDynamic() const { return !isTrigger && type == PhysicsBodyType::Dynamic; }
@@ -72,6 +77,7 @@ public:
     bool isTrigger;
     bool inWorld = false;
     bool pendingDestroy = false;
+    bool boundsStale = false;  // placed since its broadphase bounds were last computed
     float mass;
     float drag;
     float angularDrag;

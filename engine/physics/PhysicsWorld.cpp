@@ -17,6 +17,8 @@
 #include "engine/physics/PhysicsPairFilter.h"
 #include "engine/physics/PhysicsRayCallback.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
 namespace lapline {
 
 namespace {
@@ -163,6 +165,13 @@ PhysicsBodyId PhysicsWorld::CreateBody(const PhysicsBodyDef& def, std::span<cons
     return b.Id();
 }
 
+void PhysicsWorld::CountLayers(const PhysicsBody& body, int delta) {
+    if (body.isTrigger) return;
+    for (int layer = 0; layer < 32; ++layer) {
+        if (static_cast<std::uint32_t>(body.group) >> layer & 1u) solidOnLayer_[layer] += delta;
+    }
+}
+
 void PhysicsWorld::AddToWorld(PhysicsBody& body) {
     if (body.inWorld) return;
     if (body.rigidBody) {
@@ -173,6 +182,8 @@ void PhysicsWorld::AddToWorld(PhysicsBody& body) {
         world_->addCollisionObject(body.ghost.get(), body.group, body.mask);
     }
     body.inWorld = true;
+    body.boundsStale = false;  // added with bounds of its pose
+    CountLayers(body, 1);
 }
 
 void PhysicsWorld::RemoveFromWorld(PhysicsBody& body) {
@@ -183,6 +194,7 @@ void PhysicsWorld::RemoveFromWorld(PhysicsBody& body) {
         world_->removeCollisionObject(body.ghost.get());
     }
     body.inWorld = false;
+    CountLayers(body, -1);
 }
 
 void PhysicsWorld::Release(PhysicsBody& body) {
@@ -306,7 +318,27 @@ void PhysicsWorld::SetPose(PhysicsBodyId id, const glm::vec3& position, const gl
     if (body->rigidBody && body->type != PhysicsBodyType::Kinematic) {
         body->rigidBody->setInterpolationWorldTransform(pose);
     }
-    if (body->inWorld) world_->updateSingleAabb(object);
+    // The broadphase bounds follow when something looks at them (a step, a ray on the body's
+    // layers): a body turned several times between two steps is re-sorted once.
+    if (body->inWorld && !body->boundsStale) {
+        body->boundsStale = true;
+        staleBounds_.push_back(body->slot);
+    }
+}
+
+void PhysicsWorld::RefreshBounds(std::uint32_t layerMask) const {
+    std::size_t kept = 0;
+    for (const std::uint32_t slot : staleBounds_) {
+        PhysicsBody* body = bodies_[slot].get();
+        if (!body || !body->boundsStale) continue;  // gone, or a new body in a freed slot
+        if ((static_cast<std::uint32_t>(body->group) & layerMask) == 0) {
+            staleBounds_[kept++] = slot;
+            continue;
+        }
+        body->boundsStale = false;
+        if (body->inWorld) world_->updateSingleAabb(body->Object());
+    }
+    staleBounds_.resize(kept);
 }
 
 void PhysicsWorld::SetPosition(PhysicsBodyId id, const glm::vec3& position) {
@@ -518,6 +550,51 @@ bool PhysicsWorld::GetShapeBounds(PhysicsBodyId id, int shapeIndex, glm::vec3& m
     return false;
 }
 
+bool PhysicsWorld::OnlySolidBodyOn(PhysicsBodyId id, std::uint32_t layerMask) const {
+    if (!IsValid(id)) return false;
+    const PhysicsBody& body = *bodies_[id.index];
+    if (!body.inWorld || body.isTrigger || (static_cast<std::uint32_t>(body.group) & layerMask) == 0) return false;
+    for (int layer = 0; layer < 32; ++layer) {
+        if (!(layerMask >> layer & 1u)) continue;
+        const int own = static_cast<std::uint32_t>(body.group) >> layer & 1u ? 1 : 0;
+        if (solidOnLayer_[layer] != own) return false;
+    }
+    return true;
+}
+
+bool PhysicsWorld::RaycastMesh(PhysicsBodyId id, const glm::vec3& origin, const glm::vec3& direction,
+                               float maxDistance, int hint, PhysicsRaycastHit& hit) const {
+    if (!IsValid(id)) return false;
+    const PhysicsBody& body = *bodies_[id.index];
+    const PhysicsMeshShape* mesh = body.RootMesh();
+    if (!mesh || !Finite(origin) || !Finite(direction) || std::isnan(maxDistance)) return false;
+    const float length = glm::length(direction);
+    if (!(length > 1e-12f) || !(maxDistance > 0.0f)) return false;
+    // As Bullet's ray test does it: the segment in the body's space, the hit back in the world's.
+    const float distance = std::min(maxDistance, kMaxRayDistance);
+    const glm::vec3 dir = direction / length;
+    const btVector3 from = bullet::ToBt(origin);
+    const btVector3 to = bullet::ToBt(origin + dir * distance);
+    const btTransform& pose = body.Object()->getWorldTransform();
+    const btTransform toLocal = pose.inverse();
+    unsigned int flags = btTriangleRaycastCallback::kF_KeepUnflippedNormal | btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    if (!hitBackfaces_) flags |= btTriangleRaycastCallback::kF_FilterBackfaces;
+    float fraction = 1.0f;
+    btVector3 normal;
+    int triangle = -1;
+    if (!mesh->Raycast(toLocal * from, toLocal * to, flags, hint, fraction, normal, triangle)) return false;
+    btVector3 point;
+    point.setInterpolate3(from, to, fraction);
+    hit.point = bullet::ToGlm(point);
+    hit.normal = bullet::ToGlm((pose.getBasis() * normal).normalized());
+    hit.distance = fraction * distance;
+    hit.body = body.Id();
+    hit.shapeIndex = body.children[0].shapeIndex;
+    hit.userData = body.children[0].userData;
+    hit.triangleIndex = triangle;
+    return true;
+}
+
 // ---- world settings ----
 
 void PhysicsWorld::SetGravity(const glm::vec3& gravity) {
@@ -562,6 +639,7 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
     const glm::vec3 dir = direction / length;
     const btVector3 from = bullet::ToBt(origin);
     const btVector3 to = bullet::ToBt(origin + dir * distance);
+    RefreshBounds(layerMask);
     PhysicsRayCallback callback(from, to, layerMask, hitBackfaces_);
     world_->rayTest(from, to, callback);
     if (!callback.hasHit() || !callback.body || callback.child < 0) return false;
@@ -601,6 +679,7 @@ void PhysicsWorld::Step(float dt) {
         }
         body->velocityBeforeStep = bullet::ToGlm(rb.getLinearVelocity());
     }
+    RefreshBounds(~0u);
     world_->stepSimulation(dt, 0);
     events_.clear();
     tracker_->Collect(*world_, bodies_, triggerSlots_, matrix_, events_);

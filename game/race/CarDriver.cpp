@@ -160,10 +160,10 @@ const glm::quat& CarDriver::ReachedRotation() {
     return currentRotation;
 }
 
-bool CarDriver::TestPiste() const {
+bool CarDriver::TestPiste() {
     RaycastHit hit;
     const glm::vec3 origin = transform()->position() + Vector3Math::Up() * kPisteRayLift;
-    if (!Physics::Raycast(origin, -Vector3Math::Up(), hit, kPisteRayLength, pisteLayerMask.Mask())) return false;
+    if (!Physics::Raycast(origin, -Vector3Math::Up(), hit, kPisteRayLength, pisteLayerMask.Mask(), pisteHint)) return false;
     // On the road's own collider, its border triangles are not the piste.
     const Collider* collider = hit.collider.get();
     const auto* road = collider ? collider->GetComponentInParent<TrajectoryMeshGenerator>(true) : nullptr;

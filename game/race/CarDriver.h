@@ -6,6 +6,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
+#include "engine/physics/RaycastHit.h"
 #include "game/core/CoreBehaviour.h"
 #include "game/core/RacerDef.h"
 #include "game/core/SingleLayer.h"
@@ -81,13 +82,15 @@ private:
     // The all-zero rotation of a car that has not turned yet stands for its own rotation.
     const glm::quat& ReachedRotation();
     // The ray down from just above the car finds the piste layer, on a piste triangle of the road.
-    bool TestPiste() const;
+    bool TestPiste();
     void ApplyRotation(const glm::quat& rotation);
     static void PlayAll(const std::vector<Ref<ParticleSystem>>& systems);
     static void StopAll(const std::vector<Ref<ParticleSystem>>& systems);
     static void SetEmitting(const Ref<TrailRenderer>& trail, bool emitting);
 
     bool hasCrashed = false;
+    // What the piste ray hit last: the next one starts from that triangle of the road.
+    RaycastHint pisteHint;
     // The body's authored drags, taken before the first frame: a restart gives them back.
     float bodyDrag = 0.f;
     float bodyAngularDrag = 0.05f;
