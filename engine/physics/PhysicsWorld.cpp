@@ -326,7 +326,7 @@ void PhysicsWorld::SetPose(PhysicsBodyId id, const glm::vec3& position, const gl
     }
 }
 
-void PhysicsWorld::RefreshBounds(std::uint32_t layerMask) const {
+void PhysicsWorld::RefreshBounds(std::uint32_t layerMask, bool stepping) const {
     std::size_t kept = 0;
     for (const std::uint32_t slot : staleBounds_) {
         PhysicsBody* body = bodies_[slot].get();
@@ -336,7 +336,8 @@ void PhysicsWorld::RefreshBounds(std::uint32_t layerMask) const {
             continue;
         }
         body->boundsStale = false;
-        if (body->inWorld) world_->updateSingleAabb(body->Object());
+        // A step refreshes the bounds of every awake body itself.
+        if (body->inWorld && !(stepping && body->Object()->isActive())) world_->updateSingleAabb(body->Object());
     }
     staleBounds_.resize(kept);
 }
@@ -639,7 +640,7 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
     const glm::vec3 dir = direction / length;
     const btVector3 from = bullet::ToBt(origin);
     const btVector3 to = bullet::ToBt(origin + dir * distance);
-    RefreshBounds(layerMask);
+    RefreshBounds(layerMask, false);
     PhysicsRayCallback callback(from, to, layerMask, hitBackfaces_);
     world_->rayTest(from, to, callback);
     if (!callback.hasHit() || !callback.body || callback.child < 0) return false;
@@ -679,7 +680,7 @@ void PhysicsWorld::Step(float dt) {
         }
         body->velocityBeforeStep = bullet::ToGlm(rb.getLinearVelocity());
     }
-    RefreshBounds(~0u);
+    RefreshBounds(~0u, true);
     world_->stepSimulation(dt, 0);
     events_.clear();
     tracker_->Collect(*world_, bodies_, triggerSlots_, matrix_, events_);

@@ -152,8 +152,9 @@ private:
     void Release(PhysicsBody& body);
     bool BeginDispatch();
     void EndDispatch();
-    // Brings the broadphase bounds of moved bodies on the layers of `layerMask` up to date.
-    void RefreshBounds(std::uint32_t layerMask) const;
+    // Brings the broadphase bounds of moved bodies on the layers of `layerMask` up to date;
+    // `stepping`: just before a step, which does it itself for the awake ones.
+    void RefreshBounds(std::uint32_t layerMask, bool stepping) const;
 
     // Declaration order is destruction order in reverse: the callbacks outlive the broadphase
     // that points at them, and the world goes before its parts.

@@ -114,6 +114,7 @@ void ParticleSystem::Spawn() {
     p.size = startSize;
     p.rotation = 2.f * kPi * Random01();
     p.color = startColor;
+    p.step = stepBase_ + steps_.size();  // born after this frame's move
     if (simulationSpace == SimulationSpace::World) {
         const Transform* t = transform();
         p.position = t->TransformPoint(pos);
@@ -135,14 +136,20 @@ void ParticleSystem::Simulate(float dt) {
     if (simulationSpace == SimulationSpace::Local && gravityModifier != 0.f) {
         gravity = transform()->InverseTransformDirection(gravity);
     }
-    for (Particle& p : particles_) {
-        p.age += dt;
-        p.velocity += gravity * dt;
-        p.position += p.velocity * dt;
-    }
+    if (!particles_.empty()) steps_.push_back({dt, gravity});
+    for (Particle& p : particles_) p.age += dt;
     particles_.erase(std::remove_if(particles_.begin(), particles_.end(),
                                     [](const Particle& p) { return p.age >= p.lifetime; }),
                      particles_.end());
+    // Steps older than the oldest live particle's are needed by none (particles are kept in
+    // birth order and integrated together, so the first one has taken the fewest steps).
+    if (particles_.empty()) {
+        stepBase_ += steps_.size();
+        steps_.clear();
+    } else if (const std::size_t taken = particles_.front().step - stepBase_; taken >= 64 && 2 * taken >= steps_.size()) {
+        steps_.erase(steps_.begin(), steps_.begin() + static_cast<std::ptrdiff_t>(taken));
+        stepBase_ += taken;
+    }
 
     if (!emitting_) {
         // A finished cycle keeps the system playing until its last particle is gone.
@@ -177,6 +184,20 @@ void ParticleSystem::Simulate(float dt) {
     }
 }
 
+void ParticleSystem::Integrate() const {
+    const std::uint64_t end = stepBase_ + steps_.size();
+    for (Particle& p : particles_) {
+        for (std::uint64_t k = p.step; k < end; ++k) {
+            const MotionStep& m = steps_[static_cast<std::size_t>(k - stepBase_)];
+            p.velocity += m.gravity * m.dt;
+            p.position += p.velocity * m.dt;
+        }
+        p.step = end;
+    }
+    stepBase_ = end;
+    steps_.clear();
+}
+
 void ParticleSystem::Update() {
     if (bursts.size() > 1) {
         std::stable_sort(bursts.begin(), bursts.end(), [](const Burst& a, const Burst& b) { return a.time < b.time; });
@@ -186,6 +207,7 @@ void ParticleSystem::Update() {
 
 void ParticleSystem::Collect(const View& view, std::vector<RenderFrame::Item>& out) {
     if (particles_.empty()) return;
+    Integrate();
     const bool local = simulationSpace == SimulationSpace::Local;
     const Transform* t = transform();
     billboards_.clear();
