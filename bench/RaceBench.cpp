@@ -5,7 +5,8 @@
 // step onto a 7,680-triangle road, velocities steered towards waypoints). The race reports its
 // speed as a ratio to the peer measured in the same run, race and peer taking turns, so that a
 // loaded machine slows both alike. It also counts the heap allocations of every racing frame
-// (from the second frame of the race on: cars meeting, parting and crossing the line included).
+// (from the second frame of the race on: cars meeting, parting and crossing the line included;
+// the frame where the race ends, which saves the player's record, is counted apart).
 // And the cost of one warm-up of a level.
 #include <benchmark/benchmark.h>
 
@@ -55,6 +56,18 @@ std::atomic<long> allocations{0};
 [[gnu::noinline]] void operator delete[](void* p) noexcept { std::free(p); }
 [[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 [[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+// Bullet allocates through its own hooks, straight from malloc: counted too.
+void* CountedBulletAlloc(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size);
+}
+const bool bulletCounted = [] {
+    btAlignedAllocSetCustom(CountedBulletAlloc, std::free);
+    return true;
+}();
+}  // namespace
 
 using namespace lapline;
 
@@ -251,7 +264,7 @@ static void BM_WholeRace(benchmark::State& state) {
     for (int i = 0; i < 3; ++i) world.Frame();  // the application controller's first warm-up
     BulletPeer peer;
     double gameSeconds = 0., raceWall = 0., peerWall = 0.;
-    long racingFrames = 0, allocatingFrames = 0, racingAllocations = 0;
+    long racingFrames = 0, allocatingFrames = 0, racingAllocations = 0, endFrames = 0, endAllocations = 0;
     int cars = 0;
     std::size_t next = 0;
     for (auto _ : state) {
@@ -272,11 +285,15 @@ static void BM_WholeRace(benchmark::State& state) {
             const bool racing = world.core->GameStateMachine.CurrentState() == &world.core->GS_RACING;
             const long allocationsBefore = allocations.load(std::memory_order_relaxed);
             world.Frame();
-            if (racing && wasRacing) {
-                const long made = allocations.load(std::memory_order_relaxed) - allocationsBefore;
+            const long made = allocations.load(std::memory_order_relaxed) - allocationsBefore;
+            const bool stillRacing = world.core->GameStateMachine.CurrentState() == &world.core->GS_RACING;
+            if (racing && wasRacing && stillRacing) {
                 ++racingFrames;
                 racingAllocations += made;
                 if (made > 0) ++allocatingFrames;
+            } else if (racing && wasRacing) {
+                endAllocations += made;
+                ++endFrames;
             }
             wasRacing = racing;
         }
@@ -294,6 +311,7 @@ static void BM_WholeRace(benchmark::State& state) {
     state.counters["racing_frames"] = static_cast<double>(racingFrames);
     state.counters["allocs_per_racing_frame"] = static_cast<double>(racingAllocations) / std::max(1l, racingFrames);
     state.counters["allocating_frames"] = static_cast<double>(allocatingFrames);
+    state.counters["allocs_per_race_end"] = static_cast<double>(endAllocations) / std::max(1l, endFrames);
     state.counters["cars"] = cars;
     state.counters["won"] = world.bot->gamesWon;
     state.counters["lost"] = world.bot->gamesLost;

@@ -7,6 +7,8 @@
 #include <glm/vec3.hpp>
 #include <glm/vector_relational.hpp>
 
+#include <LinearMath/btTransform.h>
+
 #include "engine/physics/PhysicsTypes.h"
 
 class btCollisionObject;
@@ -67,6 +69,21 @@ public:
         return !rootIsCompound && meshChild == 0 && meshes_.size() == 1 ? meshes_[0].get() : nullptr;
     }
 
+    // The object's pose, and the collision object's frame for a pose: the same unless the body's
+    // single primitive sits off its origin and is carried at its own frame (a box of a car
+    // raised above the car's origin: no compound shape around it).
+    btTransform Pose() const;
+    btTransform FrameOf(const btTransform& pose) const;
+    // From the object's origin to the collision object's, in world axes (zero when they agree):
+    // velocities at the two points differ by the angular velocity crossed with it.
+    btVector3 FrameArm() const;
+    // Whether the collision object may sit at a shape's frame, given how the body moves.
+    bool AllowsOffsetRoot() const;
+    // False when a change of type or locks calls for the shapes to be built again.
+    bool RootMatchesMotion() const;
+    // The shapes as last given.
+    const std::vector<PhysicsShapeDef>& ShapeDefs() const { return shapeDefs_; }
+
     PhysicsBodyId Id() const { return {slot, generation}; }
     btCollisionObject* Object() const;
     bool IsDynamic() const { return !isTrigger && type == PhysicsBodyType::Dynamic; }
@@ -105,6 +122,10 @@ private:
     std::vector<std::unique_ptr<btCollisionShape>> ownedShapes_;
     std::vector<std::shared_ptr<PhysicsMeshShape>> meshes_;
     btCollisionShape* root_ = nullptr;
+    bool offsetRoot_ = false;
+    btTransform rootOffset_;
+    btTransform rootOffsetInverse_;
+    std::vector<PhysicsShapeDef> shapeDefs_;
 };
 
 }  // namespace lapline

@@ -42,6 +42,20 @@ btVector3 Factor(const glm::bvec3& locked) {
     return btVector3(locked.x ? 0.0f : 1.0f, locked.y ? 0.0f : 1.0f, locked.z ? 0.0f : 1.0f);
 }
 
+// Bullet's pair cache (and the hash table beside it) grows one doubling at a time as pairs
+// appear; room for a busy scene up front keeps steps where bodies meet from allocating. Made
+// before any callback is installed: the stand-in proxies belong to no body.
+void PresizePairCache(btOverlappingPairCache& cache, int pairs) {
+    std::vector<btBroadphaseProxy> proxies(static_cast<std::size_t>(pairs) + 1);
+    for (std::size_t i = 0; i < proxies.size(); ++i) {
+        proxies[i].m_uniqueId = static_cast<int>(i) + 1;
+        proxies[i].m_collisionFilterGroup = -1;
+        proxies[i].m_collisionFilterMask = -1;
+    }
+    for (std::size_t i = 1; i < proxies.size(); ++i) cache.addOverlappingPair(&proxies[0], &proxies[i]);
+    for (std::size_t i = 1; i < proxies.size(); ++i) cache.removeOverlappingPair(&proxies[0], &proxies[i], nullptr);
+}
+
 }  // namespace
 
 PhysicsWorld::PhysicsWorld() {
@@ -59,9 +73,12 @@ PhysicsWorld::PhysicsWorld() {
     world_->setGravity(bullet::ToBt(gravity_));
     // Sleeping (static) objects keep their bounds; teleports refresh them explicitly.
     world_->setForceUpdateAllAabbs(false);
+    PresizePairCache(*broadphase_->getOverlappingPairCache(), 1024);
     broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(pairFilter_.get());
     broadphase_->getOverlappingPairCache()->setInternalGhostPairCallback(ghostPairs_.get());
     tracker_ = std::make_unique<PhysicsContactTracker>();
+    events_.reserve(128);
+    staleBounds_.reserve(256);
     meshes_ = std::make_unique<PhysicsMeshRegistry>();
     PhysicsMeshShape::InstallInternalEdgeCallback();
     dampingDt_ = kDefaultStep;
@@ -288,6 +305,7 @@ void PhysicsWorld::SetBodyType(PhysicsBodyId id, PhysicsBodyType type) {
     body->ApplyLocks();
     body->ApplyDamping(dampingDt_);
     AddToWorld(*body);
+    if (!body->RootMatchesMotion()) RebuildShapes(*body);
 }
 
 PhysicsBodyType PhysicsWorld::GetBodyType(PhysicsBodyId id) const {
@@ -310,7 +328,7 @@ void PhysicsWorld::SetPose(PhysicsBodyId id, const glm::vec3& position, const gl
         Log::Error("Physics: SetPose needs a finite position and a non-zero rotation");
         return;
     }
-    const btTransform pose = bullet::ToBt(position, q);
+    const btTransform pose = body->FrameOf(bullet::ToBt(position, q));
     btCollisionObject* object = body->Object();
     object->setWorldTransform(pose);
     // A kinematic body keeps its previous pose: Bullet derives its velocity from the move, so
@@ -354,12 +372,12 @@ void PhysicsWorld::SetRotation(PhysicsBodyId id, const glm::quat& rotation) {
 
 glm::vec3 PhysicsWorld::GetPosition(PhysicsBodyId id) const {
     const PhysicsBody* body = Find(id, "GetPosition");
-    return body ? bullet::ToGlm(body->Object()->getWorldTransform().getOrigin()) : glm::vec3(0.0f);
+    return body ? bullet::ToGlm(body->Pose().getOrigin()) : glm::vec3(0.0f);
 }
 
 glm::quat PhysicsWorld::GetRotation(PhysicsBodyId id) const {
     const PhysicsBody* body = Find(id, "GetRotation");
-    return body ? bullet::ToGlm(body->Object()->getWorldTransform().getRotation()) : glm::quat(1, 0, 0, 0);
+    return body ? bullet::ToGlm(body->Pose().getRotation()) : glm::quat(1, 0, 0, 0);
 }
 
 // ---- motion ----
@@ -371,13 +389,14 @@ void PhysicsWorld::SetLinearVelocity(PhysicsBodyId id, const glm::vec3& velocity
         Log::Error("Physics: SetLinearVelocity needs a finite velocity");
         return;
     }
-    body->rigidBody->setLinearVelocity(bullet::ToBt(velocity) * Factor(body->freezePosition));
+    const btVector3 atFrame = bullet::ToBt(velocity) + body->rigidBody->getAngularVelocity().cross(body->FrameArm());
+    body->rigidBody->setLinearVelocity(atFrame * Factor(body->freezePosition));
 }
 
 glm::vec3 PhysicsWorld::GetLinearVelocity(PhysicsBodyId id) const {
     const PhysicsBody* body = Find(id, "GetLinearVelocity");
     if (!body || !body->rigidBody) return glm::vec3(0.0f);
-    return bullet::ToGlm(body->rigidBody->getLinearVelocity());
+    return bullet::ToGlm(body->rigidBody->getLinearVelocity() - body->rigidBody->getAngularVelocity().cross(body->FrameArm()));
 }
 
 void PhysicsWorld::SetAngularVelocity(PhysicsBodyId id, const glm::vec3& velocity) {
@@ -502,6 +521,12 @@ void PhysicsWorld::SetFreezeRotation(PhysicsBodyId id, glm::bvec3 locked) {
     body->freezeRotation = locked;
     body->ApplyLocks();
     if (body->rigidBody) body->rigidBody->setAngularVelocity(body->rigidBody->getAngularVelocity() * Factor(locked));
+    if (!body->RootMatchesMotion()) RebuildShapes(*body);
+}
+
+void PhysicsWorld::RebuildShapes(PhysicsBody& body) {
+    const std::vector<PhysicsShapeDef> shapes = body.ShapeDefs();
+    SetShapes(body.Id(), shapes);
 }
 
 glm::bvec3 PhysicsWorld::GetFreezeRotation(PhysicsBodyId id) const {

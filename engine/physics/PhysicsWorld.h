@@ -148,6 +148,8 @@ private:
     bool BuildShapes(PhysicsBody& body, std::span<const PhysicsShapeDef> shapes);
     void AddToWorld(PhysicsBody& body);
     void CountLayers(const PhysicsBody& body, int delta);
+    // Builds a body's shapes again from what it was last given (its root may change form).
+    void RebuildShapes(PhysicsBody& body);
     void RemoveFromWorld(PhysicsBody& body);
     void Release(PhysicsBody& body);
     bool BeginDispatch();

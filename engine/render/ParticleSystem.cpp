@@ -56,7 +56,22 @@ void ParticleSystem::Fields(FieldVisitor& v) {
 
 void ParticleSystem::OnEnable() {
     Super::OnEnable();
+    Reserve();
     if (playOnAwake) Play();
+}
+
+// Room for as many particles as the emission can keep alive at once, and for the motion log
+// (its length stays within about twice the frames of a lifetime at 60 frames a second), so
+// that a playing effect does not allocate.
+void ParticleSystem::Reserve() {
+    const float lifetime = std::max(startLifetime, 1e-4f);
+    const float cycle = std::max(duration, 0.05f);
+    float burst = 0.f;
+    for (const Burst& b : bursts) burst += static_cast<float>(std::max(0, b.count));
+    const float cycles = loop ? std::ceil(lifetime / cycle) + 1.f : 1.f;
+    const float alive = std::max(0.f, rateOverTime) * lifetime + burst * cycles + 8.f;
+    particles_.reserve(static_cast<std::size_t>(std::clamp(alive, 0.f, static_cast<float>(std::max(0, maxParticles)))));
+    steps_.reserve(static_cast<std::size_t>(std::min(2.f * 60.f * lifetime + 128.f, 4096.f)));
 }
 
 void ParticleSystem::OnDisable() {

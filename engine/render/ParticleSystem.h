@@ -100,6 +100,7 @@ private:
     float Random01();
     void Simulate(float dt);
     void Spawn();
+    void Reserve();
     // Moves every live particle through the logged steps it has not taken yet.
     void Integrate() const;
 
