@@ -27,6 +27,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/input/InputSystem.h"
@@ -83,6 +84,7 @@ class RaceWorld {
 public:
     explicit RaceWorld(bool withBot) {
         Time::Reset();
+        Random::InitState(7);  // the computer cars' and the bot's draws: the same races every run
         Log::SetStderrLevel(LogLevel::Warning);
         DataDir::SetOverride(data.Path());
         Scene::SetCurrent(&scene);

@@ -152,6 +152,7 @@ void PhysicsBody::SetShapes(std::span<const PhysicsShapeDef> shapes,
         offsetRoot_ = offsetRoot;
         rootOffset_ = offset;
         rootOffsetInverse_ = offset.inverse();
+        offsetMovesOnly_ = offset.getBasis() == btMatrix3x3::getIdentity();
         object->setWorldTransform(pose * offset);
         if (rigidBody) rigidBody->setInterpolationWorldTransform(pose * offset);
     }
@@ -186,7 +187,15 @@ bool PhysicsBody::RootMatchesMotion() const {
 
 btTransform PhysicsBody::Pose() const {
     const btTransform& frame = Object()->getWorldTransform();
-    return offsetRoot_ ? frame * rootOffsetInverse_ : frame;
+    if (!offsetRoot_) return frame;
+    // Most offsets only move the shape (a box raised above a car): no rotation to undo.
+    if (offsetMovesOnly_) return btTransform(frame.getBasis(), frame.getOrigin() + frame.getBasis() * rootOffsetInverse_.getOrigin());
+    return frame * rootOffsetInverse_;
+}
+
+btVector3 PhysicsBody::PoseOrigin() const {
+    const btTransform& frame = Object()->getWorldTransform();
+    return offsetRoot_ ? frame.getOrigin() + frame.getBasis() * rootOffsetInverse_.getOrigin() : frame.getOrigin();
 }
 
 btTransform PhysicsBody::FrameOf(const btTransform& pose) const { return offsetRoot_ ? pose * rootOffset_ : pose; }

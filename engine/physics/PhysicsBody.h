@@ -73,6 +73,7 @@ public:
     // single primitive sits off its origin and is carried at its own frame (a box of a car
     // raised above the car's origin: no compound shape around it).
     btTransform Pose() const;
+    btVector3 PoseOrigin() const;
     btTransform FrameOf(const btTransform& pose) const;
     // From the object's origin to the collision object's, in world axes (zero when they agree):
     // velocities at the two points differ by the angular velocity crossed with it.
@@ -123,6 +124,7 @@ private:
     std::vector<std::shared_ptr<PhysicsMeshShape>> meshes_;
     btCollisionShape* root_ = nullptr;
     bool offsetRoot_ = false;
+    bool offsetMovesOnly_ = false;
     btTransform rootOffset_;
     btTransform rootOffsetInverse_;
     std::vector<PhysicsShapeDef> shapeDefs_;

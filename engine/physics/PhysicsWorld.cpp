@@ -372,7 +372,7 @@ void PhysicsWorld::SetRotation(PhysicsBodyId id, const glm::quat& rotation) {
 
 glm::vec3 PhysicsWorld::GetPosition(PhysicsBodyId id) const {
     const PhysicsBody* body = Find(id, "GetPosition");
-    return body ? bullet::ToGlm(body->Pose().getOrigin()) : glm::vec3(0.0f);
+    return body ? bullet::ToGlm(body->PoseOrigin()) : glm::vec3(0.0f);
 }
 
 glm::quat PhysicsWorld::GetRotation(PhysicsBodyId id) const {

@@ -13,10 +13,12 @@
 
 namespace lapline {
 
+class Collider;
 class FX;
 class ParticleSystem;
 class Rigidbody;
 class TrailRenderer;
+class TrajectoryMeshGenerator;
 
 // Moves one car with rigid-body physics. Its spline runner gives it a heading every frame; the
 // car turns towards it at a limited rate and, every physics step, pushes its velocity towards it
@@ -91,6 +93,8 @@ private:
     bool hasCrashed = false;
     // What the piste ray hit last: the next one starts from that triangle of the road.
     RaycastHint pisteHint;
+    Ref<Collider> pisteRoadOf;
+    Ref<TrajectoryMeshGenerator> pisteRoad;
     // The body's authored drags, taken before the first frame: a restart gives them back.
     float bodyDrag = 0.f;
     float bodyAngularDrag = 0.05f;
