@@ -56,6 +56,44 @@ void PresizePairCache(btOverlappingPairCache& cache, int pairs) {
     for (std::size_t i = 1; i < proxies.size(); ++i) cache.removeOverlappingPair(&proxies[0], &proxies[i], nullptr);
 }
 
+// Bullet's solver keeps its working lists between steps and grows them as contacts come;
+// sized for a busy scene up front, a step where bodies meet does not allocate.
+class PresizedSolver final : public btSequentialImpulseConstraintSolver {
+public:
+    PresizedSolver() {
+        m_tmpSolverBodyPool.reserve(128);
+        for (btConstraintArray* pool : {&m_tmpSolverContactConstraintPool, &m_tmpSolverNonContactConstraintPool,
+                                        &m_tmpSolverContactFrictionConstraintPool,
+                                        &m_tmpSolverContactRollingFrictionConstraintPool}) {
+            pool->reserve(512);
+        }
+        for (auto* order : {&m_orderTmpConstraintPool, &m_orderNonContactConstraintPool, &m_orderFrictionConstraintPool})
+            order->reserve(512);
+        m_tmpConstraintSizesPool.reserve(64);
+    }
+};
+
+// Bullet keeps the working lists of a step (manifolds, islands, solver rows) between steps and
+// grows them as contacts come. One step of a heap of touching boxes, taken out again at once,
+// makes room for a busy race before its first step. Run before any callback is installed: the
+// boxes belong to no body of ours.
+void WarmUp(btDiscreteDynamicsWorld& world) {
+    constexpr int kBoxes = 48;
+    btBoxShape box(btVector3(1, 1, 1));
+    btVector3 inertia(0, 0, 0);
+    box.calculateLocalInertia(1.0f, inertia);
+    std::vector<std::unique_ptr<btRigidBody>> boxes;
+    for (int i = 0; i < kBoxes; ++i) {
+        btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, &box, inertia);
+        info.m_startWorldTransform.setIdentity();
+        info.m_startWorldTransform.setOrigin(btVector3(1.5f * static_cast<float>(i % 8), 0.0f, 1.5f * static_cast<float>(i / 8)));
+        boxes.push_back(std::make_unique<btRigidBody>(info));
+        world.addRigidBody(boxes.back().get());
+    }
+    world.stepSimulation(kDefaultStep, 0);
+    for (auto& b : boxes) world.removeRigidBody(b.get());
+}
+
 }  // namespace
 
 PhysicsWorld::PhysicsWorld() {
@@ -67,9 +105,10 @@ PhysicsWorld::PhysicsWorld() {
     dispatcher_->registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, TRIANGLE_SHAPE_PROXYTYPE, boxTriangle_.get());
     dispatcher_->registerCollisionCreateFunc(TRIANGLE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, boxTriangle_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
-    solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+    solver_ = std::make_unique<PresizedSolver>();
     world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                        config_.get());
+    WarmUp(*world_);
     world_->setGravity(bullet::ToBt(gravity_));
     // Sleeping (static) objects keep their bounds; teleports refresh them explicitly.
     world_->setForceUpdateAllAabbs(false);
@@ -175,6 +214,11 @@ PhysicsBodyId PhysicsWorld::CreateBody(const PhysicsBodyDef& def, std::span<cons
         b.rigidBody->setAngularVelocity(bullet::ToBt(d.angularVelocity) * Factor(b.freezeRotation));
     }
     b.ComputeFilter(matrix_);
+    if (b.ghost) {
+        // A trigger lists what overlaps it; room up front, so that bodies crossing it do not allocate.
+        PresizePairCache(*b.ghost->getOverlappingPairCache(), 32);
+        b.ghost->getOverlappingPairs().reserve(32);
+    }
     bodies_[slot] = std::move(body);
     AddToWorld(b);
     if (b.isTrigger) triggerSlots_.push_back(slot);

@@ -52,6 +52,8 @@ void ParticleSystem::Fields(FieldVisitor& v) {
     v("bursts", bursts);
     v("maxParticles", maxParticles);
     v("material", material);
+    // Loaded or copied (pooled effects are copied long before they first play): make room now.
+    if (v.IsReading()) Reserve();
 }
 
 void ParticleSystem::OnEnable() {
