@@ -62,6 +62,9 @@ public:
     AuthoredCallSnapshot(const AuthoredCallSnapshot&) {}
     AuthoredCallSnapshot& operator=(const AuthoredCallSnapshot&) { return *this; }
 
+    // Takes a first copy (on loading and copying), so that the first delivery does not allocate.
+    void Prepare(const std::vector<AuthoredCall>& calls) { copy_ = calls; }
+
     template <class Deliver>
     void Run(const std::vector<AuthoredCall>& calls, Deliver&& deliver) {
         if (busy_) {
@@ -99,7 +102,10 @@ public:
         listeners.Invoke();
         snapshot_.Run(calls, [](const AuthoredCall& call) { call.Call(); });
     }
-    void Fields(FieldVisitor& v) { v("calls", calls); }
+    void Fields(FieldVisitor& v) {
+        v("calls", calls);
+        if (v.IsReading()) snapshot_.Prepare(calls);
+    }
 
 private:
     AuthoredCallSnapshot snapshot_;
@@ -116,7 +122,10 @@ public:
         typename AuthoredEventArg<Arg>::Scope scope(arg);
         snapshot_.Run(calls, [](const AuthoredCall& call) { call.Call(); });
     }
-    void Fields(FieldVisitor& v) { v("calls", calls); }
+    void Fields(FieldVisitor& v) {
+        v("calls", calls);
+        if (v.IsReading()) snapshot_.Prepare(calls);
+    }
 
 private:
     AuthoredCallSnapshot snapshot_;

@@ -44,6 +44,7 @@ void SortUnique(std::vector<std::uint64_t>& v) {
 PhysicsContactTracker::PhysicsContactTracker() {
     for (auto* pairs : {&triggerPairs_, &collisionPairs_, &nextTriggers_, &nextCollisions_}) pairs->reserve(512);
     candidates_.reserve(256);
+    manifolds_.reserve(16);
 }
 PhysicsContactTracker::~PhysicsContactTracker() = default;
 
