@@ -8,6 +8,7 @@
 #include <glm/mat3x3.hpp>
 #include <glm/matrix.hpp>
 
+#include "engine/core/FrameStats.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
@@ -116,6 +117,7 @@ void PhysicsSystem::Unregister(Rigidbody* rigidbody) {
 // ---- the step ----
 
 void PhysicsSystem::FixedStep(float dt) {
+    const FrameStats::Scope timed(FrameStats::Part::Physics);
     SyncTransforms();
     world_.Step(dt);
     WriteBack();

@@ -37,6 +37,8 @@ bool LaunchOptions::Parse(const std::vector<std::string>& args, LaunchOptions& o
             out.dev = true;
         } else if (a == "--autoplay") {
             out.autoplay = true;
+        } else if (a == "--stats") {
+            out.stats = true;
         } else if (a == "--help" || a == "-h") {
             out.help = true;
         } else if (a == "--version") {
@@ -109,6 +111,7 @@ std::string LaunchOptions::Usage(const std::string& program) {
            "  --dev                 developer's build: debug keys (R restart, Q quit, U next level)\n"
            "  --autoplay            a built-in player plays: draws routes, races, game after game;\n"
            "                        with --input it only presses the controls, the script draws\n"
+           "  --stats               print frame-time percentiles (logic, physics, render, frame) at exit\n"
            "  --version             print the version and exit\n"
            "  --help                print this and exit\n";
 }

@@ -22,6 +22,7 @@ struct LaunchOptions {
     std::int64_t screenshotFrame = 1;  // --at-frame (1 is the first frame)
     bool dev = false;  // the developer's build: authoring aids and debug keys
     bool autoplay = false;  // the built-in player plays the game
+    bool stats = false;     // frame-time percentiles printed at exit
     bool help = false;
     bool version = false;
 
