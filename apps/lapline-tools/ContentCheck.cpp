@@ -15,6 +15,9 @@
 #include "engine/core/Scene.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/ContentDir.h"
+#include "engine/platform/SafeFile.h"
+#include "engine/ui/text/FontLibrary.h"
+#include "engine/ui/text/FontSettings.h"
 #include "game/core/CoreDef.h"
 #include "game/core/Section.h"
 
@@ -85,8 +88,23 @@ void ContentCheck::LoadFiles() {
     }
     for (const std::string& file : JsonFiles("settings")) {
         ++filesLoaded_;
-        Physics::LoadSettings(file, errors_);
+        if (file == ui::FontLibrary::kSettingsPath) CheckFontSettings(file);
+        else Physics::LoadSettings(file, errors_);
     }
+}
+
+// The fonts labels name: every field present and nothing unknown (the faces themselves are opened
+// by the game when a label first draws).
+void ContentCheck::CheckFontSettings(const std::string& file) {
+    std::string text;
+    Json doc;
+    std::string parseError;
+    if (!SafeFile::ReadAll(ContentDir::Resolve(file), text) || !ParseJson(text, doc, parseError)) {
+        errors_.Error(file, "", "cannot be read as JSON " + parseError);
+        return;
+    }
+    ui::FontSettings settings;
+    ReadRecord(doc, settings, file, errors_);
 }
 
 void ContentCheck::CheckLevels() {
@@ -144,7 +162,11 @@ void ContentCheck::ReportNew() {
 
 int ContentCheck::Run() {
     std::string error;
+    // The definitions may be named from the working folder too (content/defs/CoreDef.json).
+    if (std::string name = ContentDir::ContentNameOf(options_.coreDef); !name.empty()) options_.coreDef = name;
     def_ = std::dynamic_pointer_cast<CoreDef>(AssetDatabase::Load(typeid(CoreDef), options_.coreDef, error));
+    if (!def_ && !SafeFile::IsRegularFile(ContentDir::Resolve(options_.coreDef)))
+        error = "no such file: looked for " + ContentDir::Path() + "/" + options_.coreDef + " and in the working folder";
     if (!def_) errors_.Error(options_.coreDef, "", error);
     LoadFiles();
     ReportNew();

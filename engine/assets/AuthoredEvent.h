@@ -98,6 +98,9 @@ public:
     std::vector<AuthoredCall> calls;
     Event<> listeners;
 
+    Event<>::Id operator+=(Event<>::Handler h) { return listeners.Subscribe(std::move(h)); }
+    void operator-=(Event<>::Id id) { listeners.Unsubscribe(id); }
+
     void Invoke() {
         listeners.Invoke();
         snapshot_.Run(calls, [](const AuthoredCall& call) { call.Call(); });
@@ -116,6 +119,9 @@ class AuthoredEvent<Arg> {
 public:
     std::vector<AuthoredCall> calls;
     Event<Arg> listeners;
+
+    typename Event<Arg>::Id operator+=(typename Event<Arg>::Handler h) { return listeners.Subscribe(std::move(h)); }
+    void operator-=(typename Event<Arg>::Id id) { listeners.Unsubscribe(id); }
 
     void Invoke(Arg arg) {
         listeners.Invoke(arg);

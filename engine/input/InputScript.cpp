@@ -10,8 +10,8 @@
 namespace lapline {
 namespace {
 
-constexpr std::string_view kMembers[] = {"frame", "touch", "x", "y", "finger", "key", "key_down", "key_up"};
-constexpr std::string_view kActions[] = {"touch", "key", "key_down", "key_up"};
+constexpr std::string_view kMembers[] = {"frame", "touch", "x", "y", "finger", "key", "key_down", "key_up", "text"};
+constexpr std::string_view kActions[] = {"touch", "key", "key_down", "key_up", "text"};
 
 // Parses one line into entries; returns an empty string on success, else what is wrong.
 class LineParser {
@@ -38,10 +38,11 @@ public:
                                         std::string(a) + "\"";
             action = a;
         }
-        if (action.empty()) return "missing an action (\"touch\", \"key\", \"key_down\" or \"key_up\")";
+        if (action.empty()) return "missing an action (\"touch\", \"key\", \"key_down\", \"key_up\" or \"text\")";
         if (action != "touch") {
             for (auto m : {"x", "y", "finger"})
                 if (Find(j, m)) return "\"" + std::string(m) + "\" belongs to touch lines only";
+            if (action == "text") return ParseText(j, f, out);
             return ParseKey(j, action, f, out);
         }
         return ParseTouch(j, f, out);
@@ -69,6 +70,17 @@ private:
             e.type = WindowEvent::Type::KeyUp;
             out.push_back({action == "key" ? f + 1 : f, e});
         }
+        return {};
+    }
+
+    // Characters typed into a focused input field (UTF-8), as the system's text input sends them.
+    static std::string ParseText(const Json& j, std::int64_t f, std::vector<InputScript::Entry>& out) {
+        const Json& text = *Find(j, "text");
+        if (!text.is_string()) return "\"text\" must be a string";
+        WindowEvent e;
+        e.type = WindowEvent::Type::TextInput;
+        e.text = text.get<std::string>();
+        out.push_back({f, e});
         return {};
     }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include <glm/vec2.hpp>
 
@@ -17,7 +18,17 @@ enum class Key {
     Down,
     A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
     Digit0, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9,
+    Backspace,
 };
+
+// Game controller buttons and axes, in the layout of the common console pads (A at the bottom of
+// the face buttons, B on its right).
+enum class GamepadButton {
+    A, B, X, Y, Back, Guide, Start, LeftStick, RightStick, LeftShoulder, RightShoulder,
+    DPadUp, DPadDown, DPadLeft, DPadRight,
+    Count
+};
+enum class GamepadAxis { LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger, Count };
 
 // One window or input event in the engine's own terms. Positions are in drawable pixels with the
 // origin at the BOTTOM-LEFT of the window; a mouse position names the centre of the pixel under
@@ -38,6 +49,12 @@ struct WindowEvent {
         FingerMotion,
         KeyDown,      // key, repeat
         KeyUp,        // key
+        TextInput,    // text: characters typed (UTF-8), while text input is on
+        GamepadAdded,       // gamepadId: a controller was connected (or found at start)
+        GamepadRemoved,     // gamepadId
+        GamepadButtonDown,  // gamepadId, gamepadButton
+        GamepadButtonUp,    // gamepadId, gamepadButton
+        GamepadAxisMotion,  // gamepadId, gamepadAxis, axisValue
     };
 
     Type type = Type::Quit;
@@ -52,6 +69,13 @@ struct WindowEvent {
     Key key = Key::Unknown;
     bool repeat = false;
     glm::ivec2 size{0};
+    std::string text;
+    // The controller, stable while it stays connected.
+    std::int64_t gamepadId = 0;
+    GamepadButton gamepadButton = GamepadButton::A;
+    GamepadAxis gamepadAxis = GamepadAxis::LeftX;
+    // Sticks in [-1, 1] with +y up (pushed away from the player), triggers in [0, 1].
+    float axisValue = 0.f;
 };
 
 }  // namespace lapline
