@@ -93,6 +93,25 @@ std::vector<AutoPlayerRoute::Footprint> AutoPlayer::FindObstacles(const GameObje
     return out;
 }
 
+bool AutoPlayer::ParseStyle(const std::string& name, Style& out) {
+    for (const Style s : {Style::Careful, Style::Greedy, Style::Careless}) {
+        if (name == StyleName(s)) {
+            out = s;
+            return true;
+        }
+    }
+    return false;
+}
+
+const char* AutoPlayer::StyleName(Style s) {
+    switch (s) {
+        case Style::Careful: return "careful";
+        case Style::Greedy: return "greedy";
+        case Style::Careless: return "careless";
+    }
+    return "careful";
+}
+
 bool AutoPlayer::Bind() {
     if (app && core) return true;
     if (bindFailed) return false;
@@ -178,13 +197,20 @@ bool AutoPlayer::PlanRoute() {
     settings.spacing = drawStep;
     const std::vector<AutoPlayerRoute::Footprint> obstacles =
         core->dynamicCont ? FindObstacles(*core->dynamicCont->gameObject()) : std::vector<AutoPlayerRoute::Footprint>{};
-    route = AutoPlayerRoute::Plan(section->basePath, drawer->GetStartPositionPathToContinue(), drawer->checkpointPosition,
-                                  obstacles, settings);
+    if (style == Style::Careless) {
+        // A hurried finger: a few strokes, no eye for the road's edges or the obstacles.
+        settings.spacing = drawStep;
+        route = AutoPlayerRoute::PlanRough(section->basePath, drawer->GetStartPositionPathToContinue(),
+                                           drawer->checkpointPosition, carelessStrokes, settings);
+    } else {
+        route = AutoPlayerRoute::Plan(section->basePath, drawer->GetStartPositionPathToContinue(),
+                                      drawer->checkpointPosition, obstacles, settings);
+    }
     if (!route.valid) {
         Log::Warning("AutoPlayer: the centre path of " + section->name() + " is not a loop; nothing to draw");
         return false;
     }
-    if (!route.clear)
+    if (!route.clear && style != Style::Careless)
         Log::Warning("AutoPlayer: no line on " + section->name() + " keeps clear of every obstacle (closest at " +
                      std::to_string(static_cast<int>(route.minClearance)) + " units)");
     // Onto the drawer's plane, where its ray casts will find the points again.
@@ -260,7 +286,14 @@ void AutoPlayer::UpdateRacing() {
         raceTimeout = std::max(60.f, raceTimeoutFactor * length * static_cast<float>(section->turnsToDo) / speed);
     }
     throttle.safety = throttleSafety * std::pow(0.85f, static_cast<float>(CrashesOnLevel()));
-    const bool boost = driver->isRunning && throttle.ShouldBoost(runner->transform()->position(), driver->def);
+    // Greedy holds the finger down all race long; the others lift before the bends that ask for it.
+    AutoPlayerThrottle::Grip grip;
+    grip.steerMaxForce = driver->steerMaxForce;
+    grip.mass = driver->mass;
+    grip.massOnBoost = driver->massOnBoost;
+    grip.stepsPerSecond = Time::fixedDeltaTime() > 0.f ? 1.f / Time::fixedDeltaTime() : 50.f;
+    const bool boost = driver->isRunning && (style == Style::Greedy ||
+                                             throttle.ShouldBoost(runner->transform()->position(), driver->def, grip));
     const bool invert = core->def && core->def->player.invertControl;
     const bool down = boost != invert;
     if (down && !fingerDown) Press(BoostPoint());
@@ -324,7 +357,8 @@ void AutoPlayer::ReportResult(bool won) {
     Log::Info("AutoPlayer: level " + std::to_string(level) + " " + outcome + "; computer cars' places: " +
               (others.empty() ? "none" : others));
     if (GameEventsRecorder* recorder = scene() ? scene()->FindObjectOfType<GameEventsRecorder>() : nullptr)
-        recorder->Record("autoplayResult", Json{{"won", won}, {"place", place}, {"places", places}});
+        recorder->Record("autoplayResult",
+                         Json{{"won", won}, {"place", place}, {"places", places}, {"style", StyleName(style)}});
 }
 
 void AutoPlayer::NextGame() {
@@ -408,6 +442,7 @@ void AutoPlayer::Fields(FieldVisitor& v) {
     v("resultTimeout", resultTimeout);
     v("raceTimeoutFactor", raceTimeoutFactor);
     v("drawAttempts", drawAttempts);
+    v("carelessStrokes", carelessStrokes);
 }
 
 LAPLINE_REGISTER_COMPONENT(AutoPlayer)
