@@ -172,6 +172,11 @@ void PhysicsBody::SetShapes(std::span<const PhysicsShapeDef> shapes,
     meshChild = newMeshChild;
 }
 
+void PhysicsBody::SetLayers(std::span<const PhysicsShapeDef> shapes) {
+    for (std::size_t i = 0; i < shapes.size() && i < shapeDefs_.size(); ++i) shapeDefs_[i].layer = shapes[i].layer;
+    for (Child& c : children) c.layer = shapes[static_cast<std::size_t>(c.shapeIndex)].layer;
+}
+
 bool PhysicsBody::AllowsOffsetRoot() const {
     // Where the collision object sits is where Bullet puts the centre of mass. That only
     // changes how a body turns under contacts: it is free to choose for bodies that do not turn

@@ -82,6 +82,9 @@ public:
     bool AllowsOffsetRoot() const;
     // False when a change of type or locks calls for the shapes to be built again.
     bool RootMatchesMotion() const;
+    // Moves each shape to the layer of the same shape in `shapes` (the shapes as they are, on
+    // other layers). Out of the world only.
+    void SetLayers(std::span<const PhysicsShapeDef> shapes);
     // The shapes as last given.
     const std::vector<PhysicsShapeDef>& ShapeDefs() const { return shapeDefs_; }
 

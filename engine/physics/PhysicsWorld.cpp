@@ -311,6 +311,24 @@ PhysicsBody* PhysicsWorld::FindDynamic(PhysicsBodyId id, const char* operation) 
 void PhysicsWorld::SetShapes(PhysicsBodyId id, std::span<const PhysicsShapeDef> shapes) {
     PhysicsBody* body = Find(id, "SetShapes");
     if (!body) return;
+    // The same shapes on other layers (a stopped car moved to a layer of its own): only the
+    // filter changes, without building anything (nor allocating).
+    const std::vector<PhysicsShapeDef>& had = body->ShapeDefs();
+    bool layersOnly = had.size() == shapes.size();
+    for (std::size_t i = 0; layersOnly && i < shapes.size(); ++i) {
+        const PhysicsShapeDef& a = had[i];
+        const PhysicsShapeDef& b = shapes[i];
+        layersOnly = PhysicsLayerMatrix::IsValidLayer(b.layer) && a.type == b.type && a.center == b.center &&
+                     a.rotation == b.rotation && a.halfExtents == b.halfExtents && a.radius == b.radius &&
+                     a.height == b.height && a.mesh == b.mesh && a.meshScale == b.meshScale && a.userData == b.userData;
+    }
+    if (layersOnly) {
+        RemoveFromWorld(*body);
+        body->SetLayers(shapes);
+        body->ComputeFilter(matrix_);
+        AddToWorld(*body);
+        return;
+    }
     const std::vector<PhysicsBody::Child> before = body->children;
     RemoveFromWorld(*body);
     BuildShapes(*body, shapes);

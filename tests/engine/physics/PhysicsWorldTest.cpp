@@ -525,6 +525,31 @@ TEST(PhysicsMotion, SingleOffsetShapeKeepsItsPoseAndPlacement) {
     EXPECT_NEAR(0.5f * (lo + hi).y, before.y + 1.5f, 1e-3f);
 }
 
+// The same shapes given again on another layer (a stopped car parked on a layer of its own):
+// rays, layer counts and the collision matrix follow the new layer.
+TEST(PhysicsMotion, ShapesMovedToAnotherLayerFilterByIt) {
+    PhysicsWorld world;
+    world.SetLayerCollision(5, 0, false);
+    const PhysicsShapeDef ground = Box({10, 0.5f, 10}, 0, 1);
+    world.CreateBody(Body(PhysicsBodyType::Static, {0, -0.5f, 0}), {&ground, 1});
+    PhysicsShapeDef crate = Box({0.5f, 0.5f, 0.5f}, 3, 2, {0, 0.5f, 0});
+    PhysicsBodyDef def = Body(PhysicsBodyType::Dynamic, {0, 1, 0});
+    def.freezeRotation = glm::bvec3(true);
+    const PhysicsBodyId box = world.CreateBody(def, {&crate, 1});
+    PhysicsRaycastHit hit;
+    EXPECT_TRUE(world.Raycast({0, 5, 0}, {0, -1, 0}, 10, 1u << 3, hit));
+    EXPECT_TRUE(world.OnlySolidBodyOn(box, 1u << 3));
+    crate.layer = 5;
+    world.SetShapes(box, {&crate, 1});
+    EXPECT_FALSE(world.Raycast({0, 5, 0}, {0, -1, 0}, 10, 1u << 3, hit));
+    ASSERT_TRUE(world.Raycast({0, 5, 0}, {0, -1, 0}, 10, 1u << 5, hit));
+    EXPECT_EQ(hit.userData, 2u);
+    EXPECT_FALSE(world.OnlySolidBodyOn(box, 1u << 3));
+    EXPECT_TRUE(world.OnlySolidBodyOn(box, 1u << 5));
+    for (int step = 0; step < 50; ++step) world.Step(kDt);
+    EXPECT_LT(world.GetPosition(box).y, -1.0f);  // layer 5 does not meet the ground: it fell through
+}
+
 TEST(PhysicsMesh, MoreTrianglesThanBulletCanNumberAreRefused) {
     // 2^21 + 1 triangles, all on one vertex: Bullet keeps a triangle index in 21 bits.
     const std::vector<glm::vec3> vertices(1, glm::vec3(0));
