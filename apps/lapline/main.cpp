@@ -9,6 +9,7 @@
 #include "engine/assets/Prefabs.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
+#include "engine/core/FrameStats.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -49,10 +50,18 @@ void BeforeFrame(RenderSystem& render, const LaunchOptions& o, std::int64_t fram
     if (!o.screenshot.empty() && frame + 1 == o.screenshotFrame) render.RequestScreenshot(o.screenshot);
 }
 
+// One frame, timed for --stats.
+void RunFrame(Engine& engine, float dt) {
+    if (!FrameStats::enabled()) return engine.Frame(dt);
+    const auto start = std::chrono::steady_clock::now();
+    engine.Frame(dt);
+    FrameStats::EndFrame(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+}
+
 int RunHeadless(Engine& engine, RenderSystem& render, const LaunchOptions& o) {
     for (std::int64_t frame = 0; !ShouldStop(engine, o, frame); ++frame) {
         BeforeFrame(render, o, frame);
-        engine.Frame(kHeadlessDelta);
+        RunFrame(engine, kHeadlessDelta);
     }
     return 0;
 }
@@ -72,7 +81,7 @@ int RunWindowed(Engine& engine, Window& window, InputSystem& input, RenderSystem
             float dt = std::chrono::duration<float>(now - last).count();
             last = now;
             BeforeFrame(render, o, frame);
-            engine.Frame(dt);  // the render system presents the picture
+            RunFrame(engine, dt);  // the render system presents the picture
             ++frame;
             return true;
         },
@@ -98,6 +107,12 @@ int main(int argc, char** argv) {
         std::printf("lapline %s\n", LAPLINE_VERSION);
         return 0;
     }
+    AutoPlayer::Style style = AutoPlayer::Style::Careful;
+    if (!options.autoplayStyle.empty() && !AutoPlayer::ParseStyle(options.autoplayStyle, style)) {
+        std::fprintf(stderr, "lapline: --autoplay takes careful, greedy or careless, not \"%s\"\n%s",
+                     options.autoplayStyle.c_str(), LaunchOptions::Usage("lapline").c_str());
+        return 2;
+    }
     LogLevel level;
     Log::ParseLevel(options.logLevel, level);
     Log::SetStderrLevel(level);
@@ -110,6 +125,7 @@ int main(int argc, char** argv) {
     }
     if (options.seed) Random::InitState(*options.seed);
     LaunchOptions::SetCurrent(options);
+    FrameStats::Enable(options.stats);
     PlayMode::SetEditor(options.dev);
     WebPlatform::Start();
 
@@ -193,22 +209,18 @@ int main(int argc, char** argv) {
     }
     errors.Report();
     // The built-in player touches the screen through the same input system as a finger; with an
-    // input script, the script is the finger and the bot only presses the game's controls. A person
-    // playing in a window draws and boosts with the mouse; the game has no screens with play, start
-    // and continue controls yet, so the same bot presses those for them.
-    const bool personPlays = !options.autoplay && !options.headless && sceneName == LaunchOptions().scene;
-    if (options.autoplay || personPlays) {
+    // input script, the script is the finger and the bot only taps the game's controls.
+    if (options.autoplay) {
         auto* bot = GameObject::Create("AutoPlayer", &scene)->AddComponent<AutoPlayer>();
         bot->SetInput(&input);
-        bot->touchesScreen = options.autoplay && options.inputFile.empty();
-        if (personPlays)
-            Log::Info("Draw the route with the mouse from the chequered line through the checkpoint and back; "
-                      "hold the button to boost. Play, start and continue are pressed for you.");
+        bot->touchesScreen = options.inputFile.empty();
+        bot->style = style;
     }
 
     int rc = window && !options.headless ? RunWindowed(engine, *window, input, render, options)
                                          : RunHeadless(engine, render, options);
     engine.SendApplicationQuit();
     scene.Clear();
+    if (options.stats) std::fputs(FrameStats::Report().c_str(), stdout);
     return rc;
 }
