@@ -178,6 +178,15 @@ async function main() {
     const cdp = await page.createCDPSession();
     const touch = (type, x, y) => cdp.send('Input.dispatchTouchEvent', {
       type, touchPoints: type === 'touchEnd' ? [] : [{ x, y, id: 1, radiusX: 4, radiusY: 4, force: 1 }] });
+    const tap = async (x, y) => {
+      await touch('touchStart', x, y);
+      await sleep(120);
+      await touch('touchEnd');
+    };
+    // The main menu's Play button.
+    await tap(194, 630);
+    await sleep(2500);
+    await page.screenshot({ path: join(outDir, '5-touch-play.png') });
     const route = [];
     const cx = 195, rx = 125, top = 290, bottom = 554, capTop = 118, capBottom = 117, line = 421;
     for (let y = line; y > top; y -= 8) route.push([cx + rx, y]);
@@ -195,23 +204,28 @@ async function main() {
     for (const [i, p] of route.slice(1).entries()) {
       await touch('touchMove', ...p);
       await sleep(25);
-      if (i === 60) await page.screenshot({ path: join(outDir, '5-touch-drawing.png') });
+      if (i === 60) await page.screenshot({ path: join(outDir, '6-touch-drawing.png') });
     }
     await touch('touchEnd');
     await sleep(3000);
-    await page.screenshot({ path: join(outDir, '6-touch-race.png') });
+    await page.screenshot({ path: join(outDir, '7-touch-drawn.png') });
+    // The route is taken: start the race.
+    await tap(194, 635);
+    await sleep(1500);
+    await page.screenshot({ path: join(outDir, '8-touch-race.png') });
     // Boost: hold for a second at a time, until a result shows in the log.
     const raceStart = Date.now();
     let outcome = '';
     while (!outcome && Date.now() - raceStart < winSeconds * 1000) {
-      await touch('touchStart', 195, 700);
+      await touch('touchStart', 195, 420);
       await sleep(1000);
       await touch('touchEnd');
       await sleep(500);
       outcome = logs.find((l) => l.includes('VICTORY') || l.includes('GAME OVER')) || '';
     }
     results.touchOutcome = outcome;
-    await page.screenshot({ path: join(outDir, '7-touch-result.png') });
+    await sleep(3000);
+    await page.screenshot({ path: join(outDir, '9-touch-result.png') });
     check(outcome !== '', `the race drawn and boosted by touch ends in a result (${outcome || 'none'})`);
     await page.close();
   } finally {
