@@ -227,6 +227,12 @@ async function main() {
     await sleep(3000);
     await page.screenshot({ path: join(outDir, '9-touch-result.png') });
     check(outcome !== '', `the race drawn and boosted by touch ends in a result (${outcome || 'none'})`);
+    // A bigger phone: the game draws at the new size and pixel ratio.
+    await page.setViewport({ width: 430, height: 932, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+    await sleep(1500);
+    const canvas = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
+    check(canvas[0] === 1290 && canvas[1] === 2796, `after a resize to 430x932 at 3x the game draws 1290x2796 (${canvas.join('x')})`);
+    await page.screenshot({ path: join(outDir, '10-resized.png') });
     await page.close();
   } finally {
     await browser.close();

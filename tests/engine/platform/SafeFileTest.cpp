@@ -10,6 +10,8 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/platform/SafeFile.h"
@@ -45,6 +47,22 @@ TEST_F(SafeFileTest, WriteAtomicReplacesContentKeepsModeAndLeavesNoTemporary) {
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_THAT(dir.Entries(), ::testing::ElementsAre("record.json"));
+}
+
+// The write hook (the browser build's write-back to its storage) hears of each completed write,
+// after the new content is in place, and of no failed one.
+std::vector<std::pair<std::string, std::string>> hookCalls;
+
+TEST_F(SafeFileTest, WriteHookHearsOfCompletedWritesOnly) {
+    hookCalls.clear();
+    SafeFile::SetWriteHook([](const std::string& path) { hookCalls.emplace_back(path, ReadOrEmpty(path)); });
+    const std::string path = dir / "record.json";
+    EXPECT_TRUE(SafeFile::WriteAtomic(path, "one"));
+    EXPECT_FALSE(SafeFile::WriteAtomic(dir / "missing/record.json", "two"));
+    EXPECT_TRUE(SafeFile::AppendLine(dir / "log.jsonl", "{}"));
+    SafeFile::SetWriteHook(nullptr);
+    EXPECT_TRUE(SafeFile::WriteAtomic(path, "three"));
+    EXPECT_THAT(hookCalls, ::testing::ElementsAre(std::make_pair(path, std::string("one"))));
 }
 
 // Each case prepares the folder and returns the target to write; the write must fail, name the
