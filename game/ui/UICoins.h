@@ -45,6 +45,8 @@ public:
 
     // Shows the saved total and listens to the application's coin changes and the core's wins.
     void Setup(AppController* app);
+    // Flies `count` coins from `from` to the counter, as a win does, without paying anything.
+    void PopCoins(int count, Transform* from) { OnWinCurrency(count, from); }
 
     void OnDestroy() override;
     void Fields(FieldVisitor& v) override;
