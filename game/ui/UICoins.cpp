@@ -95,10 +95,15 @@ Coroutine UICoins::PopCoin(float delay, glm::vec3 from, glm::vec3 delta) {
         keys.back().inTangent = Random::Range(0.f, 5.f);
         coin->xCurve.SetKeys(std::move(keys));
     }
-    if (auto* rect = coin->gameObject()->GetComponent<ui::RectTransform>())
-        UIUtils::AlignToWorldPosition(from + delta, *rect);
     coin->target = currencyTargetPos;
+    // Placed once switched on and laid out: the first layout of a rectangle puts it where its
+    // anchors say, whatever its Transform said before. Its move reads its start at the end of the
+    // frame, after this.
     coin->gameObject()->SetActive(true);
+    if (auto* rect = coin->gameObject()->GetComponent<ui::RectTransform>()) {
+        rect->ForceUpdate();
+        UIUtils::AlignToWorldPosition(from + delta, *rect);
+    }
     // For this flight only: a copy flies again later with a handler of its own.
     Ref<UICoins> self(this);
     auto subscription = std::make_shared<std::uint64_t>(0);
