@@ -162,7 +162,11 @@ void ContentCheck::ReportNew() {
 
 int ContentCheck::Run() {
     std::string error;
+    // The definitions may be named from the working folder too (content/defs/CoreDef.json).
+    if (std::string name = ContentDir::ContentNameOf(options_.coreDef); !name.empty()) options_.coreDef = name;
     def_ = std::dynamic_pointer_cast<CoreDef>(AssetDatabase::Load(typeid(CoreDef), options_.coreDef, error));
+    if (!def_ && !SafeFile::IsRegularFile(ContentDir::Resolve(options_.coreDef)))
+        error = "no such file: looked for " + ContentDir::Path() + "/" + options_.coreDef + " and in the working folder";
     if (!def_) errors_.Error(options_.coreDef, "", error);
     LoadFiles();
     ReportNew();

@@ -69,6 +69,8 @@ bool LaunchOptions::Parse(const std::vector<std::string>& args, LaunchOptions& o
             if (!value(out.inputFile)) return false;
         } else if (a == "--events") {
             if (!value(out.eventsFile)) return false;
+        } else if (a == "--audio-out") {
+            if (!value(out.audioOut)) return false;
         } else if (a == "--screenshot") {
             if (!value(out.screenshot)) return false;
         } else if (a == "--at-frame") {
@@ -93,6 +95,19 @@ bool LaunchOptions::Parse(const std::vector<std::string>& args, LaunchOptions& o
                 return false;
             }
             out.logLevel = v;
+        } else if (a == "--fullscreen") {
+            out.fullscreen = true;
+        } else if (a == "--window") {
+            if (!value(v)) return false;
+            const auto x = v.find('x');
+            int w = 0, h = 0;
+            if (x == std::string::npos || !ParseNumber(v.substr(0, x), w) || !ParseNumber(v.substr(x + 1), h) ||
+                w < 64 || h < 64 || w > 16384 || h > 16384) {
+                error = "--window takes WIDTHxHEIGHT (64 to 16384 each, for example 540x960), not \"" + v + "\"";
+                return false;
+            }
+            out.windowWidth = w;
+            out.windowHeight = h;
         } else {
             error = "unknown flag \"" + a + "\"";
             return false;
@@ -110,6 +125,8 @@ std::string LaunchOptions::Usage(const std::string& program) {
            "  --scene FILE          scene to start, relative to the content folder (scenes/main.json)\n"
            "  --input FILE          scripted touches and keys, one JSON object a line\n"
            "  --events FILE         record the game's events there, one JSON object a line\n"
+           "  --audio-out FILE.wav  mix the game's sound into this WAV file (in step with the frames)\n"
+           "                        instead of the sound card; works with --headless too\n"
            "  --seed N              seed of the game's first level and of the engine's random source\n"
            "  --screenshot FILE     write a PNG of frame --at-frame N (default 1) and keep running;\n"
            "                        works with --headless too (drawn offscreen)\n"
@@ -120,6 +137,8 @@ std::string LaunchOptions::Usage(const std::string& program) {
            "  --dev                 developer's build: debug keys (R restart, Q quit, U next level)\n"
            "  --autoplay            a built-in player plays: draws routes, races, game after game;\n"
            "                        with --input it only presses the controls, the script draws\n"
+           "  --fullscreen          play full screen\n"
+           "  --window WxH          window size (default 540x960, scaled down to fit the display)\n"
            "  --version             print the version and exit\n"
            "  --help                print this and exit\n";
 }

@@ -21,6 +21,15 @@ enum class Key {
     Backspace,
 };
 
+// Game controller buttons and axes, in the layout of the common console pads (A at the bottom of
+// the face buttons, B on its right).
+enum class GamepadButton {
+    A, B, X, Y, Back, Guide, Start, LeftStick, RightStick, LeftShoulder, RightShoulder,
+    DPadUp, DPadDown, DPadLeft, DPadRight,
+    Count
+};
+enum class GamepadAxis { LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger, Count };
+
 // One window or input event in the engine's own terms. Positions are in drawable pixels with the
 // origin at the BOTTOM-LEFT of the window; a mouse position names the centre of the pixel under
 // the pointer (the bottom-left pixel is (0.5, 0.5)).
@@ -41,6 +50,11 @@ struct WindowEvent {
         KeyDown,      // key, repeat
         KeyUp,        // key
         TextInput,    // text: characters typed (UTF-8), while text input is on
+        GamepadAdded,       // gamepadId: a controller was connected (or found at start)
+        GamepadRemoved,     // gamepadId
+        GamepadButtonDown,  // gamepadId, gamepadButton
+        GamepadButtonUp,    // gamepadId, gamepadButton
+        GamepadAxisMotion,  // gamepadId, gamepadAxis, axisValue
     };
 
     Type type = Type::Quit;
@@ -56,6 +70,12 @@ struct WindowEvent {
     bool repeat = false;
     glm::ivec2 size{0};
     std::string text;
+    // The controller, stable while it stays connected.
+    std::int64_t gamepadId = 0;
+    GamepadButton gamepadButton = GamepadButton::A;
+    GamepadAxis gamepadAxis = GamepadAxis::LeftX;
+    // Sticks in [-1, 1] with +y up (pushed away from the player), triggers in [0, 1].
+    float axisValue = 0.f;
 };
 
 }  // namespace lapline

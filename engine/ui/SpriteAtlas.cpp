@@ -57,8 +57,8 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::Load(const std::string& path, std::str
     const std::string file = ContentDir::Find(path);
     std::string text;
     if (file.empty() || !SafeFile::ReadAll(file, text)) {
-        error = "cannot read the sprite atlas " + path + " (looked in " + ContentDir::Path() + " and " +
-                ContentDir::GeneratedPath() + ")";
+        error = "cannot read the sprite atlas " + path + " (looked in " + ContentDir::Path() +
+                (ContentDir::GeneratedPath() != ContentDir::Path() ? " and " + ContentDir::GeneratedPath() : "") + ")";
         return nullptr;
     }
     Json doc;

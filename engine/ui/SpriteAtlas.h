@@ -27,7 +27,7 @@ class Sprite;
 // `rect` is in page pixels from the page's top-left corner, y down (as image tools count);
 // `border` (nine-slice, page pixels) and `pivot` (0..1, from the bottom-left) are optional.
 // An atlas path is content-relative; the file is looked for in the content folder and then in the
-// generated-content folder (ContentDir::Find), where the build writes the atlases it rasterises.
+// generated content (ContentDir::Find), where the build writes the atlases it rasterises.
 class SpriteAtlas final : public Asset {
 public:
     // Loads and checks the whole atlas; null with `error` saying which file and field is wrong.

@@ -5,7 +5,6 @@
 
 #include "engine/assets/Asset.h"
 #include "engine/platform/ContentDir.h"
-#include "engine/platform/ScopedEnv.h"
 #include "engine/platform/TempFolder.h"
 #include "engine/render/Image.h"
 #include "engine/render/Texture.h"
@@ -19,7 +18,6 @@ class SpriteAtlasTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ContentDir::SetOverride(content.Path());
-        env.Set("LAPLINE_GENERATED_DIR", generated.Path());
         AssetDatabase::ClearCache();
     }
     void TearDown() override {
@@ -41,18 +39,17 @@ protected:
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
         std::ofstream(path) << text;
     }
-    TempFolder content, generated;
-    ScopedEnv env;
+    TempFolder content;
 };
 
-// Sprites are found by "atlas.json#name" in the content folder or, failing that, in the folder
-// of generated content; rectangles count from the page's top-left as image tools write them.
-TEST_F(SpriteAtlasTest, LoadsSpritesFromContentOrGeneratedFolders) {
-    WritePage(generated / "ui/atlas/icons_0.png");
-    Write(generated / "ui/atlas/icons.json", R"({"pages": ["icons_0.png"], "pixelsPerUnit": 2,
+// Sprites are found by "atlas.json#name"; rectangles count from the page's top-left as image
+// tools write them.
+TEST_F(SpriteAtlasTest, LoadsSpritesWithTheirRectanglesBordersAndPivots) {
+    WritePage(content / "ui/atlas/t_0.png");
+    Write(content / "ui/atlas/t.json", R"({"pages": ["t_0.png"], "pixelsPerUnit": 2,
       "sprites": {"red": {"rect": [0, 0, 16, 16]},
                   "panel": {"page": 0, "rect": [16, 0, 48, 32], "border": [4, 2, 6, 8], "pivot": [0.5, 0]}}})");
-    auto red = AssetDatabase::Load<Sprite>("ui/atlas/icons.json#red");
+    auto red = AssetDatabase::Load<Sprite>("ui/atlas/t.json#red");
     ASSERT_TRUE(red);
     EXPECT_EQ(red->rect(), (Rect{0, 16, 16, 16})) << "bottom-left origin on the page";
     EXPECT_EQ(red->uv(), glm::vec4(0.f, 0.5f, 0.25f, 1.f));
@@ -62,22 +59,28 @@ TEST_F(SpriteAtlasTest, LoadsSpritesFromContentOrGeneratedFolders) {
     // rim around a sprite; their alpha stays 0.
     EXPECT_EQ(red->texture()->image().GetPixel(17, 31), glm::u8vec4(255, 0, 0, 0));
     EXPECT_EQ(red->texture()->image().GetPixel(40, 31), glm::u8vec4(0, 0, 255, 0));
-    auto panel = AssetDatabase::Load<Sprite>("ui/atlas/icons.json#panel");
+    auto panel = AssetDatabase::Load<Sprite>("ui/atlas/t.json#panel");
     ASSERT_TRUE(panel);
     EXPECT_EQ(panel->border(), glm::vec4(4, 2, 6, 8));
     EXPECT_EQ(panel->pivot(), glm::vec2(0.5f, 0.f));
     EXPECT_EQ(panel->texture(), red->texture()) << "one page texture shared";
 
-    // The content folder wins over the generated one.
+    auto whole = AssetDatabase::Load<Sprite>("builtin:solid?color=#ff0000");
+    ASSERT_TRUE(whole) << "a texture path is a sprite of the whole texture";
+    EXPECT_EQ(whole->uv(), glm::vec4(0.f, 0.f, 1.f, 1.f));
+}
+
+// The game's atlas is made by the build into the generated content, found when the content folder
+// lacks it; an atlas of the same name in the content folder wins.
+TEST_F(SpriteAtlasTest, TheBuiltAtlasIsFoundInTheGeneratedContent) {
+    auto coin = AssetDatabase::Load<Sprite>("ui/atlas/icons.json#coin");
+    ASSERT_TRUE(coin) << "the build writes ui/atlas/icons.json to " << ContentDir::GeneratedPath();
+    EXPECT_GT(coin->size().x, 0.f);
     WritePage(content / "ui/atlas/icons_0.png");
     Write(content / "ui/atlas/icons.json", R"({"pages": ["icons_0.png"], "sprites": {"only": {"rect": [0, 0, 8, 8]}}})");
     AssetDatabase::ClearCache();
     EXPECT_TRUE(AssetDatabase::Load<Sprite>("ui/atlas/icons.json#only"));
-    EXPECT_FALSE(AssetDatabase::Load<Sprite>("ui/atlas/icons.json#red"));
-
-    auto whole = AssetDatabase::Load<Sprite>("builtin:solid?color=#ff0000");
-    ASSERT_TRUE(whole) << "a texture path is a sprite of the whole texture";
-    EXPECT_EQ(whole->uv(), glm::vec4(0.f, 0.f, 1.f, 1.f));
+    EXPECT_FALSE(AssetDatabase::Load<Sprite>("ui/atlas/icons.json#coin"));
 }
 
 struct BadAtlas {

@@ -121,6 +121,37 @@ TEST_F(UITestWorld, CanvasesDrawBySortingOrderAndElementsInHierarchyOrder) {
     EXPECT_EQ(order, (std::vector<Graphic*>{t, b3, b1, b2}));
 }
 
+// Graphics, rectangles and canvases destroyed at once or at the end of a frame, switched off or
+// moved to another canvas leave the UI's lists without them before anything reads the lists again.
+TEST_F(UITestWorld, DestroyedAndMovedElementsLeaveTheLists) {
+    Canvas* a = MakeCanvas("A");
+    Canvas* b = MakeCanvas("B", 0.f, 1);
+    Image* keep = MakeImage("Keep", a, {0, 0}, {100, 100});
+    Image* now = MakeImage("Now", a, {0, 0}, {100, 100});
+    Image* later = MakeImage("Later", a, {0, 0}, {100, 100});
+    Image* moved = MakeImage("Moved", a, {0, 0}, {100, 100});
+    Frame();
+    ASSERT_EQ(ui.drawOrder().size(), 4u);
+    Scene::DestroyImmediate(now);  // the component only
+    Scene::Destroy(later->gameObject());
+    moved->transform()->SetParent(b->transform(), false);
+    std::vector<GameObject*> hits;
+    UIEventSystem::Current()->RaycastAll({270, 480}, hits);
+    std::vector<std::string> names;
+    for (auto* h : hits) names.push_back(h->name());
+    EXPECT_EQ(names, (std::vector<std::string>{"Moved", "Later", "Keep"})) << "Later goes at the end of the frame";
+    Frame();
+    UIEventSystem::Current()->RaycastAll({270, 480}, hits);
+    EXPECT_EQ(hits.size(), 2u);
+    EXPECT_EQ(ui.stats().drawCalls, 2) << "one per canvas";
+    Scene::DestroyImmediate(b->gameObject());
+    keep->SetEnabled(false);
+    Frame();
+    EXPECT_TRUE(ui.drawOrder().empty());
+    EXPECT_EQ(ui.drawLists().size(), 1u);
+    EXPECT_EQ(ui.stats().drawCalls, 0);
+}
+
 struct HitCase {
     const char* name;
     bool middleBlocks;     // the middle panel's group blocksRaycasts

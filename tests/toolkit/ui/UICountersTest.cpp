@@ -140,6 +140,26 @@ TEST_F(CounterTest, WithoutLabelOrWithTheAnimatorSwitchedOffItCountsSilently) {
     EXPECT_EQ(Shown(), "") << "the label was never written";
 }
 
+// The counters' authored pulse (content/anim/UICounter.json): a rise pops the label up, a fall
+// dips it, each back to its size.
+TEST_F(CounterTest, AuthoredPulsesPopAndDip) {
+    animator->controller = AssetDatabase::Load<AnimatorController>("anim/UICounter.json");
+    ASSERT_TRUE(animator->controller);
+    animator->SetEnabled(true);
+    counter->Init(0);
+    Frames(1);
+    counter->SetTargetValue(10);
+    engine.Frame(0.06f);
+    EXPECT_GT(go->transform()->localScale().x, 1.05f);
+    Frames(3);
+    EXPECT_FLOAT_EQ(go->transform()->localScale().x, 1.f);
+    counter->SetTargetValue(2);
+    engine.Frame(0.06f);
+    EXPECT_LT(go->transform()->localScale().x, 0.95f);
+    Frames(3);
+    EXPECT_FLOAT_EQ(go->transform()->localScale().x, 1.f);
+}
+
 TEST_F(CounterTest, BestScorePanelShowsItsScoreAtOnceAtAWorldPosition) {
     auto* panelGo = GameObject::Create("Best", &scene);
     auto* panel = panelGo->AddComponent<UIBestScorePanel>();

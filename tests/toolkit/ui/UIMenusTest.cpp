@@ -9,6 +9,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/input/InputSystem.h"
+#include "engine/ui/CanvasGroup.h"
 #include "toolkit/ui/UIMenuBase.h"
 #include "toolkit/ui/UIMenusController.h"
 
@@ -206,6 +207,35 @@ TEST_F(UIMenusTest, AnimatorSwitchedOffOrWithoutTriggersMeansNoAnimation) {
     b->animator = plain;
     b->Hide();
     EXPECT_FALSE(b->gameObject()->activeSelf()) << "no Hide parameter: hidden at once";
+}
+
+// The menus' authored animation (content/anim/UIMenu.json): fades in with a small pop on Show,
+// fades out on Hide and switches the panel off at the end, on real time while the game is paused.
+TEST_F(UIMenusTest, AuthoredMenuAnimationFadesInAndOutAndEndsWithDisableNow) {
+    auto* a = Menu("Settings");
+    auto* group = a->gameObject()->AddComponent<ui::CanvasGroup>();
+    auto* anim = a->gameObject()->AddComponent<Animator>();
+    anim->controller = AssetDatabase::Load<AnimatorController>("anim/UIMenu.json");
+    ASSERT_TRUE(anim->controller);
+    anim->updateMode = AnimatorUpdateMode::UnscaledTime;
+    a->animator = anim;
+    Start();
+    Time::SetTimeScale(0.f);
+    a->Show();
+    engine.Frame(0.05f);
+    EXPECT_GT(group->alpha(), 0.f);
+    EXPECT_LT(group->alpha(), 1.f);
+    for (int i = 0; i < 6; ++i) engine.Frame(0.05f);
+    EXPECT_FLOAT_EQ(group->alpha(), 1.f);
+    EXPECT_FLOAT_EQ(a->transform()->localScale().x, 1.f);
+
+    a->Hide();
+    engine.Frame(0.05f);
+    EXPECT_TRUE(a->gameObject()->activeSelf());
+    EXPECT_LT(group->alpha(), 1.f);
+    for (int i = 0; i < 4; ++i) engine.Frame(0.05f);
+    EXPECT_FALSE(a->gameObject()->activeSelf()) << "the fade ends by switching the panel off";
+    Time::SetTimeScale(1.f);
 }
 
 TEST_F(UIMenusTest, ToEnableOnShowIsSwitchedOnAndNeverOff) {
