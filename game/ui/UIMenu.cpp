@@ -7,6 +7,8 @@ namespace lapline {
 
 LAPLINE_REGISTER_COMPONENT(UIMenu)
 
+AppController* UIMenu::GetAppController() const { return appController.get(); }
+
 void UIMenu::Setup(AppController* controller) {
     appController = controller;
     OnSetup();

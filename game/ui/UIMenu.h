@@ -15,7 +15,7 @@ public:
     // Stores the application controller, then calls OnSetup().
     void Setup(AppController* controller);
 
-    AppController* GetAppController() const { return appController.get(); }
+    AppController* GetAppController() const;
 
 protected:
     // Nothing here; menus subscribe to the game's events in their own.
