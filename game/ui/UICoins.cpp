@@ -29,6 +29,8 @@ void UICoins::Fields(FieldVisitor& v) {
     v("minPoppinCoinDT", minPoppinCoinDT);
     v("maxPoppingCoinGroupDuration", maxPoppingCoinGroupDuration);
     v("maxPoppingCoinGroupDelta", maxPoppingCoinGroupDelta);
+    v("collectCoinSFX", collectCoinSFX);
+    v("collectCoinDoneSFX", collectCoinDoneSFX);
 }
 
 void UICoins::Setup(AppController* app) {
@@ -83,7 +85,7 @@ void UICoins::OnWinCurrency(int count, Transform* from) {
         delta = {Random::Range(-d.x, d.x), Random::Range(-d.y, d.y), Random::Range(-d.z, d.z)};
         nextPoppingCoinMinTime = now + delay + dt;
     }
-    // Sound hook: collectCoinSFX.Play(transform()) belongs here.
+    collectCoinSFX.Play(transform());
     onCollectCoin.Invoke();
 }
 
@@ -110,8 +112,9 @@ Coroutine UICoins::PopCoin(float delay, glm::vec3 from, glm::vec3 delta) {
     Ref<UIMoveToTarget> flying(coin);
     *subscription = coin->onMoveDone += [self, flying, subscription] {
         if (UIMoveToTarget* c = flying.get()) c->onMoveDone -= *subscription;
-        // Sound hook: collectCoinDoneSFX.Play(transform()) belongs here.
-        if (self) self->onCollectCoinDone.Invoke();
+        if (!self) return;
+        self->collectCoinDoneSFX.Play(self->transform());
+        self->onCollectCoinDone.Invoke();
     };
     coin->StartMove();
 }

@@ -7,6 +7,7 @@
 #include "engine/core/Coroutine.h"
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
+#include "toolkit/audio/SFX.h"
 
 namespace lapline::ui {
 class RectTransform;
@@ -34,12 +35,13 @@ public:
     float minPoppinCoinDT = 0.f;               // largest gap between two coins of a group
     float maxPoppingCoinGroupDuration = 0.f;   // time over which a group is spread
     glm::vec3 maxPoppingCoinGroupDelta{0.f};   // half-extent of a coin's random offset, world units
+    SFX collectCoinSFX;                        // optional: once per group
+    SFX collectCoinDoneSFX;                    // optional: at every coin's arrival
 
     Ref<AppController> appController;
     float nextPoppingCoinMinTime = 0.f;  // game time; a new group waits behind the coins queued
 
-    // Raised when a group starts popping and when a coin reaches the counter: where the
-    // collect sounds play (collectCoinSFX, collectCoinDoneSFX) until the game has sound effects.
+    // Raised with the two sounds: when a group starts popping, when a coin reaches the counter.
     Event<> onCollectCoin;
     Event<> onCollectCoinDone;
 
