@@ -270,4 +270,17 @@ TEST_F(VictoryTest, AStoppedGaugeAsksForAVideoSeenPaysTheMultipliedValueNotSeenS
     EXPECT_EQ(quits, 2);
 }
 
+TEST_F(VictoryTest, AVideoStillPlayingWhenThePlayerLeavesPaysNothingLater) {
+    bridge->rewardedAvailable = true;
+    bridge->answerAtOnce = false;
+    WinWith(10);
+    Find<ui::Button>("Panel/Gauge")->Press();
+    Seconds(Find<UIValueForGaugeMultiply>("Panel/Gauge")->delayStayMultiply + 0.05f);
+    ASSERT_EQ(bridge->pendingVideos.size(), 1u);
+    Find<ui::Button>("Panel/ContinueCoins/CollectButton")->Press();
+    EXPECT_EQ(wins, std::vector<int>{10});
+    bridge->pendingVideos[0](true);
+    EXPECT_EQ(wins, std::vector<int>{10}) << "the coins were collected already";
+}
+
 }  // namespace
