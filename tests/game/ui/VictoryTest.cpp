@@ -195,8 +195,16 @@ TEST_F(VictoryTest, ScoreZeroWithTheGaugeConditionsMetShowsTheGaugeWhichMultipli
     bridge->rewardedAvailable = true;
     WinWith(0);
     EXPECT_EQ(Controls(), "gauge continue");
-    EXPECT_TRUE(Find<UIGaugeMultiply>("Panel/Gauge")->Started());
-    Frames(20);
+    auto* gauge = Find<UIGaugeMultiply>("Panel/Gauge");
+    EXPECT_TRUE(gauge->Started());
+    // The needle swings from its authored place at the bar's left end over the whole bar.
+    EXPECT_EQ(gauge->p1, glm::vec3(-410.f, 34.f, 0.f));
+    Transform* needle = Find<Transform>("Panel/Gauge/Bar/Cursor");
+    for (int i = 0; i < 60; ++i) {
+        Frames(1);
+        EXPECT_LE(std::abs(needle->localPosition().x), 410.5f);
+        EXPECT_FLOAT_EQ(needle->localPosition().y, 34.f);
+    }
     EXPECT_EQ(Find<UIValueForGaugeMultiply>("Panel/Gauge")->GetCurrentValue(), 0);
 }
 
