@@ -93,6 +93,12 @@ int main(int argc, char** argv) {
         std::printf("lapline %s\n", LAPLINE_VERSION);
         return 0;
     }
+    AutoPlayer::Style style = AutoPlayer::Style::Careful;
+    if (!options.autoplayStyle.empty() && !AutoPlayer::ParseStyle(options.autoplayStyle, style)) {
+        std::fprintf(stderr, "lapline: --autoplay takes careful, greedy or careless, not \"%s\"\n%s",
+                     options.autoplayStyle.c_str(), LaunchOptions::Usage("lapline").c_str());
+        return 2;
+    }
     LogLevel level;
     Log::ParseLevel(options.logLevel, level);
     Log::SetStderrLevel(level);
@@ -192,6 +198,7 @@ int main(int argc, char** argv) {
         auto* bot = GameObject::Create("AutoPlayer", &scene)->AddComponent<AutoPlayer>();
         bot->SetInput(&input);
         bot->touchesScreen = options.inputFile.empty();
+        bot->style = style;
     }
 
     int rc = window && !options.headless ? RunWindowed(engine, *window, input, render, options)

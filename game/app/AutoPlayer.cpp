@@ -31,6 +31,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UIEventSystem.h"
 #include "game/ui/UIRootController.h"
+#include "services/ads/UIFakeVideoAd.h"
 
 namespace lapline {
 namespace {
@@ -97,6 +98,25 @@ std::vector<AutoPlayerRoute::Footprint> AutoPlayer::FindObstacles(const GameObje
     return out;
 }
 
+bool AutoPlayer::ParseStyle(const std::string& name, Style& out) {
+    for (const Style s : {Style::Careful, Style::Greedy, Style::Careless}) {
+        if (name == StyleName(s)) {
+            out = s;
+            return true;
+        }
+    }
+    return false;
+}
+
+const char* AutoPlayer::StyleName(Style s) {
+    switch (s) {
+        case Style::Careful: return "careful";
+        case Style::Greedy: return "greedy";
+        case Style::Careless: return "careless";
+    }
+    return "careful";
+}
+
 bool AutoPlayer::Bind() {
     if (app && core) return true;
     if (bindFailed) return false;
@@ -135,7 +155,7 @@ void AutoPlayer::Update() {
         stateEnteredAt = Time::time();
         OnStateChanged(state);
     }
-    if (!state) return;
+    if (!state || DealWithAd()) return;
     if (state == &core->GS_WARMUP) UpdateWarmup();
     else if (state == &core->GS_STARTED) UpdateDrawing();
     else if (state == &core->GS_WAIT_FOR_START) UpdateWaitForStart();
@@ -162,12 +182,26 @@ void AutoPlayer::UpdateWarmup() {
     if (StateTime() >= reactionTime) TapControl({"MainMenu/Play"});
 }
 
-bool AutoPlayer::TapControl(std::initializer_list<const char*> paths) {
+bool AutoPlayer::TapControl(std::initializer_list<const char*> paths) { return TapControl(uiRoot.get(), paths); }
+
+bool AutoPlayer::DealWithAd() {
+    Scene* s = scene();
+    if (!s) return false;
+    for (UIFakeVideoAd* ad : s->FindObjectsOfType<UIFakeVideoAd>()) {
+        if (!ad->gameObject()->activeInHierarchy()) continue;
+        Lift();
+        TapControl(ad->gameObject(), {"Finish", "Skip"});
+        return true;
+    }
+    return false;
+}
+
+bool AutoPlayer::TapControl(const GameObject* base, std::initializer_list<const char*> paths) {
     ui::UIEventSystem* events = ui::UIEventSystem::Current();
-    if (!input || !uiRoot || !events || Time::unscaledTime() < nextTapAt) return false;
+    if (!input || !base || !events || Time::unscaledTime() < nextTapAt) return false;
     std::vector<GameObject*> hits;
     for (const char* path : paths) {
-        Transform* t = uiRoot->transform()->Find(path);
+        Transform* t = base->transform()->Find(path);
         GameObject* control = t ? t->gameObject() : nullptr;
         if (!control || !control->activeInHierarchy()) continue;
         const auto* selectable = control->GetComponent<ui::Selectable>();
@@ -218,13 +252,20 @@ bool AutoPlayer::PlanRoute() {
     settings.spacing = drawStep;
     const std::vector<AutoPlayerRoute::Footprint> obstacles =
         core->dynamicCont ? FindObstacles(*core->dynamicCont->gameObject()) : std::vector<AutoPlayerRoute::Footprint>{};
-    route = AutoPlayerRoute::Plan(section->basePath, drawer->GetStartPositionPathToContinue(), drawer->checkpointPosition,
-                                  obstacles, settings);
+    if (style == Style::Careless) {
+        // A hurried finger: a few strokes, no eye for the road's edges or the obstacles.
+        settings.spacing = drawStep;
+        route = AutoPlayerRoute::PlanRough(section->basePath, drawer->GetStartPositionPathToContinue(),
+                                           drawer->checkpointPosition, carelessStrokes, settings);
+    } else {
+        route = AutoPlayerRoute::Plan(section->basePath, drawer->GetStartPositionPathToContinue(),
+                                      drawer->checkpointPosition, obstacles, settings);
+    }
     if (!route.valid) {
         Log::Warning("AutoPlayer: the centre path of " + section->name() + " is not a loop; nothing to draw");
         return false;
     }
-    if (!route.clear)
+    if (!route.clear && style != Style::Careless)
         Log::Warning("AutoPlayer: no line on " + section->name() + " keeps clear of every obstacle (closest at " +
                      std::to_string(static_cast<int>(route.minClearance)) + " units)");
     // Onto the drawer's plane, where its ray casts will find the points again.
@@ -305,7 +346,14 @@ void AutoPlayer::UpdateRacing() {
         raceTimeout = std::max(60.f, raceTimeoutFactor * length * static_cast<float>(section->turnsToDo) / speed);
     }
     throttle.safety = throttleSafety * std::pow(0.85f, static_cast<float>(CrashesOnLevel()));
-    const bool boost = driver->isRunning && throttle.ShouldBoost(runner->transform()->position(), driver->def);
+    // Greedy holds the finger down all race long; the others lift before the bends that ask for it.
+    AutoPlayerThrottle::Grip grip;
+    grip.steerMaxForce = driver->steerMaxForce;
+    grip.mass = driver->mass;
+    grip.massOnBoost = driver->massOnBoost;
+    grip.stepsPerSecond = Time::fixedDeltaTime() > 0.f ? 1.f / Time::fixedDeltaTime() : 50.f;
+    const bool boost = driver->isRunning && (style == Style::Greedy ||
+                                             throttle.ShouldBoost(runner->transform()->position(), driver->def, grip));
     const bool invert = core->def && core->def->player.invertControl;
     const bool down = boost != invert;
     if (down && !fingerDown) Press(BoostPoint());
@@ -371,7 +419,8 @@ void AutoPlayer::ReportResult(bool won) {
     Log::Info("AutoPlayer: level " + std::to_string(level) + " " + outcome + "; computer cars' places: " +
               (others.empty() ? "none" : others));
     if (GameEventsRecorder* recorder = scene() ? scene()->FindObjectOfType<GameEventsRecorder>() : nullptr)
-        recorder->Record("autoplayResult", Json{{"won", won}, {"place", place}, {"places", places}});
+        recorder->Record("autoplayResult",
+                         Json{{"won", won}, {"place", place}, {"places", places}, {"style", StyleName(style)}});
 }
 
 glm::vec2 AutoPlayer::ToScreen(const glm::vec3& world) {
@@ -447,6 +496,7 @@ void AutoPlayer::Fields(FieldVisitor& v) {
     v("resultTimeout", resultTimeout);
     v("raceTimeoutFactor", raceTimeoutFactor);
     v("drawAttempts", drawAttempts);
+    v("carelessStrokes", carelessStrokes);
 }
 
 LAPLINE_REGISTER_COMPONENT(AutoPlayer)

@@ -31,9 +31,22 @@ class Section;
 // the revive and retries; a level lost keeps its route, which the bot redraws with the redraw
 // control, giving obstacles more room. The executable adds it to the scene only when --autoplay
 // is given.
+//
+// It plays in one of three styles (--autoplay=STYLE), the players a level is balanced for:
+// careful draws the clean line and lifts before tight bends; greedy draws the same line and holds
+// the boost all race long; careless draws a rough route in a hurry — a few straight strokes
+// from the start through the checkpoint and back, across the infield and over the corners,
+// blind to obstacles — and lifts as careful does.
 class AutoPlayer : public Behaviour {
     LAPLINE_COMPONENT(AutoPlayer, Behaviour)
 public:
+    enum class Style { Careful, Greedy, Careless };
+    // "careful", "greedy", "careless"; false for any other name.
+    static bool ParseStyle(const std::string& name, Style& out);
+    static const char* StyleName(Style style);
+    Style style = Style::Careful;
+    int carelessStrokes = 4;  // straight strokes of a careless route round the loop
+
     // Tuning; the defaults suit the default racing definitions.
     float reactionTime = 0.5f;        // seconds before pressing a control
     float drawStep = 10.f;            // world units the finger moves from one frame to the next
@@ -42,7 +55,7 @@ public:
     float clearancePerCrash = 6.f;    // more room around obstacles after each crash on a level...
     int crashesCounted = 3;           // ...up to this many crashes
     float checkpointRadius = 30.f;    // the line passes this near the checkpoint
-    float throttleSafety = 0.7f;      // share of the car's turn rate a bend may ask for
+    float throttleSafety = 0.9f;      // share of the car's turn rate a bend may ask for
     float resultTimeout = 40.f;       // longest wait on a victory for the computer cars to finish
     // A race still running after this many times what its laps take at the unboosted speed is left.
     float raceTimeoutFactor = 3.f;
@@ -82,6 +95,11 @@ private:
     // Taps the first control of `paths` (below the UI root) that a person could press now: shown,
     // opaque, interactable and not covered where its centre is drawn. True when one was tapped.
     bool TapControl(std::initializer_list<const char*> paths);
+    // The same below `base`.
+    bool TapControl(const GameObject* base, std::initializer_list<const char*> paths);
+    // A video ad on the screen (the development placeholder): its finish control, or its skip
+    // control; true while one is up, whatever else the game shows.
+    bool DealWithAd();
     void Press(const glm::vec2& screen);
     void Move(const glm::vec2& screen);
     void Lift();

@@ -160,7 +160,7 @@ void UIDrawing::UpdateFingerToPath(float deltaTime) {
 
 void UIDisplayOnTouch::Fields(FieldVisitor& v) {
     Super::Fields(v);
-    v("core", core);
+    v("coreDef", coreDef);
     v("humanHandAnim", humanHandAnim);
 }
 
@@ -171,7 +171,7 @@ void UIDisplayOnTouch::Start() {
 
 void UIDisplayOnTouch::Update() {
     bool pressed = false;
-    if (core && core->def && core->def->showHumanHand) {
+    if (coreDef && coreDef->showHumanHand) {
         glm::vec2 at = Input::mousePosition();
         if (Input::touchCount() > 0) {
             pressed = true;

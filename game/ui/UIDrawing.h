@@ -1,4 +1,6 @@
 #pragma once
+#include <memory>
+
 #include <glm/vec3.hpp>
 
 #include "engine/core/Component.h"
@@ -7,7 +9,9 @@
 
 namespace lapline {
 
+class Animator;
 class CoreController;
+class CoreDef;
 class RaceDrawer;
 namespace ui {
 class RectTransform;
@@ -66,8 +70,8 @@ private:
 class UIDisplayOnTouch : public Behaviour {
     LAPLINE_COMPONENT(UIDisplayOnTouch, Behaviour)
 public:
-    Ref<CoreController> core;        // authored: its definitions' showHumanHand switches the feature
-    Ref<class Animator> humanHandAnim;  // authored: boolean "IsVisible", on the hand picture
+    std::shared_ptr<CoreDef> coreDef;   // authored: its showHumanHand switches the feature
+    Ref<Animator> humanHandAnim;        // authored: boolean "IsVisible", on the hand picture
     bool isShown = false;
 
     void Start() override;

@@ -54,21 +54,26 @@ void UILevelSectionsProgression::InitSections() {
         return;
     }
     const auto& templates = core->CurrentLevelPrefabs();
+    if (spacing > 0.f && startSection) PlaceInRow(startSection.get(), 0, static_cast<int>(templates.size()));
     for (std::size_t i = 0; i < templates.size(); ++i) {
         UISection* marker = Instantiate(sectionPrefab.get(), sectionsCont.get());
         if (!marker) continue;
         marker->gameObject()->SetActive(true);
         if (i + 1 == templates.size()) marker->SetLevel(level + 1);
-        if (spacing > 0.f) {
-            if (auto* rect = marker->GetComponent<ui::RectTransform>()) {
-                rect->SetAnchorMin({0.f, 0.5f});
-                rect->SetAnchorMax({0.f, 0.5f});
-                rect->SetAnchoredPosition({spacing * (static_cast<float>(i) + 0.5f), 0.f});
-            }
-        }
+        if (spacing > 0.f) PlaceInRow(marker, static_cast<int>(i) + 1, static_cast<int>(templates.size()));
         sections.emplace_back(marker);
     }
     RefreshSections(false);
+}
+
+void UILevelSectionsProgression::PlaceInRow(UISection* marker, int k, int sectionCount) const {
+    auto* rect = marker->GetComponent<ui::RectTransform>();
+    if (!rect) return;
+    // k = 0 is the start marker, then one per section: sectionCount + 1 markers round the centre.
+    const float x = (static_cast<float>(k) - static_cast<float>(sectionCount) * 0.5f) * spacing;
+    rect->SetAnchorMin({0.5f, 0.5f});
+    rect->SetAnchorMax({0.5f, 0.5f});
+    rect->SetAnchoredPosition(glm::vec2(x, 0.f));
 }
 
 void UILevelSectionsProgression::RefreshSections(bool currentComplete) {

@@ -19,8 +19,10 @@ public:
     Ref<UISection> startSection;    // authored
     Ref<UISection> sectionPrefab;   // authored template
     Ref<Transform> sectionsCont;    // authored: every child belongs to the row
-    // Distance between two markers' centres along the row, in canvas units (authored); the
-    // first sits at the container's left edge plus half of it.
+    // Distance between two markers' centres along the row, in canvas units (authored). When
+    // positive, the start marker and the level's markers are laid out as one row round the centre
+    // of their parents (the start marker's parent and the container centred on the same point);
+    // 0 leaves them as placed.
     float spacing = 0.f;
     std::vector<Ref<UISection>> sections;
 
@@ -33,6 +35,8 @@ public:
 
 private:
     void RefreshSections(bool currentComplete);
+    // Places marker `k` of the row (0: the start marker) in a level of `sectionCount` sections.
+    void PlaceInRow(UISection* marker, int k, int sectionCount) const;
 
     Ref<AppController> appController;
 };

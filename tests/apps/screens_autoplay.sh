@@ -42,4 +42,14 @@ grep -Eq '"keys":\[\{"type":11,"id":""\}\],"values":\[[1-9][0-9]*\]' "$work/data
 # The second game started from the main menu showing level 2.
 grep -q '"event":"onShow".*"level":1,"menu":"MainMenu"' "$work/e.jsonl" || fail "no main menu for the second level"
 if grep -q '^\[error\]' "$work/err.txt"; then fail "errors were logged"; fi
+
+# With the developer's ads, a player shown interstitials (the control cohort) gets one before the
+# victory's controls: the bot closes the placeholder video from its own controls and goes on.
+mkdir -p "$work/dev"
+echo '{"Vornak_BrelvikAdapter_Current_Cohort":{"type":"string","value":"Control"}}' >"$work/dev/prefs.json"
+(cd "$work" && "$lapline" --headless --dev --seed 7 --autoplay --frames 4000 --events dev.jsonl --data-dir dev 2>dev.txt)
+grep -q '^\[info\] ShowVideoAd$' "$work/dev.txt" || fail "no interstitial was shown under --dev"
+grep -q '"event":"click".*"control":"UIRoot/Victory/Panel/ContinueNoCoins/ContinueButton"' "$work/dev.jsonl" ||
+    fail "the bot did not get past the interstitial to the victory's continue"
+if grep -q '^\[error\]' "$work/dev.txt"; then fail "errors were logged under --dev"; fi
 echo "screens autoplay passed ($(grep -c '"event":"click"' "$work/e.jsonl") clicks)"

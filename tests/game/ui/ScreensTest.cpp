@@ -479,3 +479,40 @@ TEST_F(ScreensTest, EventsRecordScreensAndClicks) {
 
 }  // namespace
 }  // namespace lapline
+
+namespace lapline {
+namespace {
+
+// The hand under the finger: never shown nor moved while the definitions leave it off; shown at
+// the pointer while the screen is touched once they ask for it, hidden when the touch ends.
+TEST_F(ScreensTest, HumanHandFollowsTheTouchOnlyWhenAsked) {
+    ASSERT_TRUE(loaded && root);
+    auto* hand = Get<UIDisplayOnTouch>("HumanHand");
+    ASSERT_TRUE(hand && hand->coreDef && hand->humanHandAnim);
+    const bool asked = hand->coreDef->showHumanHand;
+    auto touch = [&](bool down, glm::vec2 at) {
+        WindowEvent e;
+        e.type = down ? WindowEvent::Type::MouseDown : WindowEvent::Type::MouseUp;
+        e.button = 0;
+        e.position = at;
+        input.Push(e);
+        Frames(2);
+    };
+    hand->coreDef->showHumanHand = false;
+    const glm::vec3 rest = hand->humanHandAnim->transform()->position();
+    touch(true, {100.f, 200.f});
+    EXPECT_FALSE(hand->isShown);
+    EXPECT_EQ(hand->humanHandAnim->transform()->position(), rest);
+    touch(false, {100.f, 200.f});
+
+    hand->coreDef->showHumanHand = true;
+    touch(true, {120.f, 300.f});
+    EXPECT_TRUE(hand->isShown);
+    EXPECT_EQ(glm::vec2(hand->humanHandAnim->transform()->position()), glm::vec2(120.f, 300.f));
+    touch(false, {120.f, 300.f});
+    EXPECT_FALSE(hand->isShown);
+    hand->coreDef->showHumanHand = asked;
+}
+
+}  // namespace
+}  // namespace lapline
