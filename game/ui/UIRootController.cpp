@@ -4,6 +4,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/Canvas.h"
 #include "game/app/AppController.h"
 #include "game/core/CoreController.h"
 #include "game/core/GameEventsRecorder.h"
@@ -33,9 +35,17 @@ UIMenusController* UIRootController::Menus() const { return gameObject()->GetCom
 void UIRootController::Awake() {
     InitSubMenus();
     if (hud) hud->Setup(appController.get());
-    // The screens' shows, hides and clicks go to the events file too.
+    // The screens' shows, hides and clicks go to the events file too, and the clicks of the other
+    // canvases' controls (the pause overlay, the ads' placeholders).
     if (Scene* s = scene()) {
-        if (GameEventsRecorder* recorder = s->FindObjectOfType<GameEventsRecorder>()) recorder->WatchUI(*gameObject());
+        if (GameEventsRecorder* recorder = s->FindObjectOfType<GameEventsRecorder>()) {
+            recorder->WatchUI(*gameObject());
+            for (ui::Canvas* canvas : s->FindObjectsOfType<ui::Canvas>(/*includeInactive=*/true)) {
+                GameObject* go = canvas->gameObject();
+                const bool nested = go->parent() && go->parent()->GetComponentInParent<ui::Canvas>(true);
+                if (!nested && !go->transform()->IsChildOf(transform())) recorder->WatchUI(*go);
+            }
+        }
     }
     AppController* app = appController.get();
     CoreController* core = app ? app->coreGame.get() : nullptr;

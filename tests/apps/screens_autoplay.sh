@@ -49,7 +49,8 @@ mkdir -p "$work/dev"
 echo '{"Vornak_BrelvikAdapter_Current_Cohort":{"type":"string","value":"Control"}}' >"$work/dev/prefs.json"
 (cd "$work" && "$lapline" --headless --dev --seed 7 --autoplay --frames 4000 --events dev.jsonl --data-dir dev 2>dev.txt)
 grep -q '^\[info\] ShowVideoAd$' "$work/dev.txt" || fail "no interstitial was shown under --dev"
-grep -q '"event":"click".*"control":"UIRoot/Victory/Panel/ContinueNoCoins/ContinueButton"' "$work/dev.jsonl" ||
-    fail "the bot did not get past the interstitial to the victory's continue"
+clicks="$(sed -nE 's/.*"event":"click".*"control":"([^"]*)".*/\1/p' "$work/dev.jsonl" | head -n 4 | tr '\n' ' ')"
+[ "$clicks" = "UIRoot/MainMenu/Play UIRoot/Hud/Drawing/StartHint Ads/Development/Interstitial/Skip UIRoot/Victory/Panel/ContinueNoCoins/ContinueButton " ] ||
+    fail "under --dev the clicks were: $clicks"
 if grep -q '^\[error\]' "$work/dev.txt"; then fail "errors were logged under --dev"; fi
 echo "screens autoplay passed ($(grep -c '"event":"click"' "$work/e.jsonl") clicks)"

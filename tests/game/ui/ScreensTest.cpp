@@ -282,14 +282,23 @@ TEST_F(ScreensTest, SectionMarkersFollowTheSections) {
     core->onSectionCompleted.Invoke();
     EXPECT_TRUE(row->sections[0]->IsCurrent());
     EXPECT_TRUE(row->sections[0]->IsComplete());
+    // A level of three sections: the first marker is current, only the last carries a number.
+    const Ref<Section> tmpl = core->CurrentLevelPrefabs().front();
+    core->debugForcedLevel = std::vector<Ref<Section>>{tmpl, tmpl, tmpl};
+    core->Warmup(core->CurrentLevelIdx() + 1);  // another level index: the route is not kept
+    IntoRace();
+    ASSERT_EQ(core->CurrentLevelPrefabs().size(), 3u);
+    ASSERT_EQ(row->sections.size(), 3u);
+    EXPECT_FALSE(row->sections[0]->levelCont->activeSelf());
+    EXPECT_FALSE(row->sections[1]->levelCont->activeSelf());
+    EXPECT_EQ(row->sections[2]->levelTxt->text(), "2");
+    EXPECT_TRUE(row->sections[0]->IsCurrent());
+    EXPECT_FALSE(row->sections[1]->IsCurrent() || row->sections[1]->IsComplete());
     // Shown again (a revive), the row is rebuilt: still one marker per section.
     core->Revive();
     Frames(1);
-    EXPECT_EQ(row->sections.size(), count);
-    std::size_t children = 0;
-    for (int i = 0; i < row->sectionsCont->childCount(); ++i)
-        children += row->sectionsCont->GetChild(i)->gameObject()->activeSelf() ? 1 : 0;
-    EXPECT_EQ(children, count);
+    EXPECT_EQ(row->sections.size(), 3u);
+    EXPECT_EQ(row->sectionsCont->childCount(), 3);
 }
 
 // Quitting from the HUD freezes the race while the pop-up asks; cancel resumes; confirm resumes
