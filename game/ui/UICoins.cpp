@@ -11,6 +11,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/app/AppController.h"
 #include "game/core/CoreController.h"
+#include "toolkit/audio/SFXInstance.h"
 #include "toolkit/pooling/PoolsManager.h"
 #include "toolkit/ui/UIIncrementableCounter.h"
 #include "toolkit/ui/UIMoveToTarget.h"
@@ -29,6 +30,9 @@ void UICoins::Fields(FieldVisitor& v) {
     v("minPoppinCoinDT", minPoppinCoinDT);
     v("maxPoppingCoinGroupDuration", maxPoppingCoinGroupDuration);
     v("maxPoppingCoinGroupDelta", maxPoppingCoinGroupDelta);
+    v("collectCoinSFX", collectCoinSFX);
+    v("collectCoinDoneSFX", collectCoinDoneSFX);
+    v("coinScaleRestart", coinScaleRestart);
 }
 
 void UICoins::Setup(AppController* app) {
@@ -83,8 +87,17 @@ void UICoins::OnWinCurrency(int count, Transform* from) {
         delta = {Random::Range(-d.x, d.x), Random::Range(-d.y, d.y), Random::Range(-d.z, d.z)};
         nextPoppingCoinMinTime = now + delay + dt;
     }
-    // Sound hook: collectCoinSFX.Play(transform()) belongs here.
+    collectCoinSFX.Play(transform());
     onCollectCoin.Invoke();
+}
+
+void UICoins::PlayCoinArrived() {
+    const float now = Time::unscaledTime();
+    if (now - lastArrivalTime_ > coinScaleRestart) arrivedInRun_ = 0;
+    lastArrivalTime_ = now;
+    if (SFXInstance* sound = collectCoinDoneSFX.Play(transform()))
+        sound->RisingPitchShiftingScale(SFXInstance::majorScale, arrivedInRun_);
+    ++arrivedInRun_;
 }
 
 Coroutine UICoins::PopCoin(float delay, glm::vec3 from, glm::vec3 delta) {
@@ -95,18 +108,24 @@ Coroutine UICoins::PopCoin(float delay, glm::vec3 from, glm::vec3 delta) {
         keys.back().inTangent = Random::Range(0.f, 5.f);
         coin->xCurve.SetKeys(std::move(keys));
     }
-    if (auto* rect = coin->gameObject()->GetComponent<ui::RectTransform>())
-        UIUtils::AlignToWorldPosition(from + delta, *rect);
     coin->target = currencyTargetPos;
+    // Placed once switched on and laid out: the first layout of a rectangle puts it where its
+    // anchors say, whatever its Transform said before. Its move reads its start at the end of the
+    // frame, after this.
     coin->gameObject()->SetActive(true);
+    if (auto* rect = coin->gameObject()->GetComponent<ui::RectTransform>()) {
+        rect->ForceUpdate();
+        UIUtils::AlignToWorldPosition(from + delta, *rect);
+    }
     // For this flight only: a copy flies again later with a handler of its own.
     Ref<UICoins> self(this);
     auto subscription = std::make_shared<std::uint64_t>(0);
     Ref<UIMoveToTarget> flying(coin);
     *subscription = coin->onMoveDone += [self, flying, subscription] {
         if (UIMoveToTarget* c = flying.get()) c->onMoveDone -= *subscription;
-        // Sound hook: collectCoinDoneSFX.Play(transform()) belongs here.
-        if (self) self->onCollectCoinDone.Invoke();
+        if (!self) return;
+        self->PlayCoinArrived();
+        self->onCollectCoinDone.Invoke();
     };
     coin->StartMove();
 }

@@ -20,6 +20,9 @@
 #include "game/core/CoreDef.h"
 #include "game/core/ProgressionDef.h"
 #include "game/core/Section.h"
+#include "game/race/CarDriver.h"
+#include "game/race/Player.h"
+#include "game/ui/UICoins.h"
 #include "game/ui/UIMenu.h"
 #include "services/abtests/ABFeaturesController.h"
 #include "services/bridge/MetaZandle.h"
@@ -80,7 +83,16 @@ void UIDebug::QuitLevel() {
 }
 
 void UIDebug::Rich() {
-    if (AppController* a = app.get()) a->DebugRich();
+    AppController* a = app.get();
+    if (!a) return;
+    a->DebugRich();
+    // The coins given fly from the player's car to the counter, as won coins do (a few stand
+    // for them all).
+    const CoreController* core = a->coreGame.get();
+    const Player* player = core ? core->CurrentPlayer() : nullptr;
+    Transform* car = player && player->driver ? player->driver->transform() : nullptr;
+    if (UICoins* coins = scene() ? scene()->FindObjectOfType<UICoins>() : nullptr; coins && car)
+        coins->PopCoins(kRichFlyingCoins, car);
 }
 
 void UIDebug::Poor() {

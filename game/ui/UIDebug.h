@@ -27,6 +27,7 @@ public:
     static constexpr const char* kDefaultLevels = "DEFAULT LEVELS";
     static constexpr const char* kNoCohort = "NO COHORT";
     static constexpr const char* kSeparator = "========================";
+    static constexpr int kRichFlyingCoins = 20;
 
     // Authored.
     Ref<TextWrapper> infos;

@@ -7,6 +7,8 @@
 #include "engine/core/Transform.h"
 #include "engine/math/Mathf.h"
 #include "engine/math/QuaternionMath.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/core/GameObject.h"
 
 namespace lapline {
 
@@ -32,6 +34,9 @@ void UIGaugeMultiply::Awake() {
 void UIGaugeMultiply::Setup() {
     if (started_) return;
     Transform* c = cursor.get();
+    // A needle on a screen just switched on has not been laid out yet: its rest position is the
+    // one its rectangle's anchors give, not the Transform's until then.
+    if (auto* rect = c ? c->gameObject()->GetComponent<ui::RectTransform>() : nullptr) rect->ForceUpdate();
     if (c) c->SetLocalRotation(resetRot);
     started_ = false;
     startTime = startTimeRotation = Time::time();
