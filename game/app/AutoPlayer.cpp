@@ -186,7 +186,7 @@ bool AutoPlayer::PlanRoute() {
     }
     if (!route.clear)
         Log::Warning("AutoPlayer: no line on " + section->name() + " keeps clear of every obstacle (closest at " +
-                     std::to_string(static_cast<int>(route.minClearance)) + " units)");
+                     std::to_string(std::lround(std::clamp(route.minClearance, -1e6f, 1e6f))) + " units)");
     // Onto the drawer's plane, where its ray casts will find the points again.
     const glm::vec3 normal(drawer->m_Plane);
     const float len = glm::length(normal);

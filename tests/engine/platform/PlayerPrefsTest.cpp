@@ -204,5 +204,20 @@ TEST_F(PlayerPrefsTest, FailedWriteKeepsTheValueInMemoryAndSaveRetries) {
     EXPECT_EQ(PlayerPrefs::GetInt("runs"), 4);
 }
 
+// A file the system refuses to read says nothing about its content: it is neither kept aside nor
+// written over, and the store works in memory only.
+TEST_F(PlayerPrefsTest, FileThatCannotBeReadIsLeftAsItIs) {
+    std::filesystem::create_directory(PrefsPath());
+    std::ofstream(PrefsPath() + "/inside") << "x";
+    LogCapture log;
+    PlayerPrefs::SetInt("runs", 4);
+    EXPECT_EQ(PlayerPrefs::GetInt("runs"), 4);
+    EXPECT_FALSE(PlayerPrefs::Save());
+    EXPECT_TRUE(log.Contains("it is a folder"));
+    EXPECT_TRUE(log.Contains("left as it is and preferences will not be saved"));
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"prefs.json"});
+    EXPECT_EQ(dir.Entries("prefs.json"), std::vector<std::string>{"inside"});
+}
+
 }  // namespace
 }  // namespace lapline
