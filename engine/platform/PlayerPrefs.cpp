@@ -123,7 +123,7 @@ void Load(Store& s, const std::string& path) {
         try {
             root = nlohmann::json::parse(text);
             if (!root.is_object()) reason = "not a JSON object";
-        } catch (const nlohmann::json::parse_error& e) {
+        } catch (const nlohmann::json::exception& e) {  // parse errors and number overflows
             reason = e.what();
         }
     }

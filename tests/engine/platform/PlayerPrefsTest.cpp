@@ -126,7 +126,8 @@ TEST_F(PlayerPrefsTest, SettingTheSameValueDoesNotRewriteTheFile) {
 }
 
 TEST_F(PlayerPrefsTest, UnreadableFileIsKeptAsideAndNamedInTheError) {
-    for (const char* content : {"{\"cohort\":{\"type\":\"str", "[1,2]", ""}) {
+    // A number beyond the double range is refused by the parser as an overflow, not a syntax error.
+    for (const char* content : {"{\"cohort\":{\"type\":\"str", "[1,2]", "", "11e101111"}) {
         SCOPED_TRACE(content);
         TempFolder fresh;
         DataDir::SetOverride(fresh.Path());
