@@ -52,14 +52,8 @@ expect 'sections/SectionOval.json: components[0].Section.pisteWidth: expected a 
 # Every section scaled by 2e10 at its root: nothing in the loader's range forbids it.
 rm -rf "$work/scaled"
 cp -r "$source_dir/content" "$work/scaled"
-for f in "$work"/scaled/sections/*.json; do
-    python3 - "$f" <<'PY'
-import json, sys
-d = json.load(open(sys.argv[1]))
-d.setdefault("transform", {})["localScale"] = [2e10, 1, 2e10]
-json.dump(d, open(sys.argv[1], "w"))
-PY
-done
+sed -i '1s/^{/{"transform": {"localScale": [2e10, 1, 2e10]},/' "$work"/scaled/sections/*.json
+grep -q '^{"transform": {"localScale"' "$work/scaled/sections/SectionOval.json" || fail "the sections were not scaled"
 run 0 120 "$lapline" "${game[@]}" --content-dir "$work/scaled"
 run 1 120 "$tools" --content-dir "$work/scaled" check-content
 expect "check-content: "
