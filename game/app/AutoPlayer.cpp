@@ -27,9 +27,17 @@
 #include "game/race/RaceRunner.h"
 #include "game/race/SplineRunner.h"
 #include "services/bridge/MetaZandle.h"
+#include "toolkit/pooling/PoolsManager.h"
 
 namespace lapline {
 namespace {
+
+// Game objects at and below `t`, inactive ones included.
+std::int64_t CountObjects(const Transform& t) {
+    std::int64_t n = 1;
+    for (int i = 0; i < t.childCount(); ++i) n += CountObjects(*t.GetChild(i));
+    return n;
+}
 
 // Frames the drawer gets, after the last sample, to report the route complete.
 constexpr int kDrawGraceFrames = 3;
@@ -320,11 +328,21 @@ void AutoPlayer::ReportResult(bool won) {
             others += (others.empty() ? "" : ", ") + (p > 0 ? std::to_string(p) : std::string("-"));
         }
     }
+    // What a long session must not pile up: the scene's objects and the pooled copies made.
+    std::int64_t objects = 0;
+    if (scene())
+        for (const auto& root : scene()->roots()) objects += CountObjects(*root->transform());
+    std::int64_t pooled = 0;
+    if (PoolsManager* pools = PoolsManager::Instance())
+        for (const auto& [id, pool] : pools->pools) pooled += pool.totalObjectsCount;
     const std::string outcome = won ? "won, place " + std::to_string(place) : "lost";
     Log::Info("AutoPlayer: level " + std::to_string(level) + " " + outcome + "; computer cars' places: " +
-              (others.empty() ? "none" : others));
-    if (GameEventsRecorder* recorder = scene() ? scene()->FindObjectOfType<GameEventsRecorder>() : nullptr)
-        recorder->Record("autoplayResult", Json{{"won", won}, {"place", place}, {"places", places}});
+              (others.empty() ? "none" : others) + "; " + std::to_string(objects) + " objects, " +
+              std::to_string(pooled) + " pooled copies");
+    if (GameEventsRecorder* recorder = scene() ? scene()->FindObjectOfType<GameEventsRecorder>() : nullptr) {
+        recorder->Record("autoplayResult", Json{{"won", won}, {"place", place}, {"places", places},
+                                                {"objects", objects}, {"pooled", pooled}});
+    }
 }
 
 void AutoPlayer::NextGame() {

@@ -4,23 +4,13 @@
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Log.h"
-#include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/platform/LaunchOptions.h"
 #include "engine/platform/SafeFile.h"
 #include "game/core/CoreController.h"
 #include "game/core/Section.h"
-#include "toolkit/pooling/PoolsManager.h"
 
 namespace lapline {
-namespace {
-// Game objects at and below `t`, inactive ones included.
-std::int64_t CountObjects(const Transform& t) {
-    std::int64_t n = 1;
-    for (int i = 0; i < t.childCount(); ++i) n += CountObjects(*t.GetChild(i));
-    return n;
-}
-}  // namespace
 
 void GameEventsRecorder::Awake() {
     if (path.empty()) path = LaunchOptions::Current().eventsFile;
@@ -62,15 +52,6 @@ void GameEventsRecorder::Record(const std::string& eventName, const Json& extra)
         Json names = Json::array();
         for (const auto& s : core->CurrentLevelPrefabs()) names.push_back(s ? s->gameObject()->name() : "");
         line["sections"] = names;
-        // What a long run must not pile up: every object in the scene, every pooled copy made.
-        std::int64_t objects = 0;
-        if (Scene* scene = gameObject()->scene())
-            for (const auto& root : scene->roots()) objects += CountObjects(*root->transform());
-        std::int64_t pooled = 0;
-        if (PoolsManager* pools = PoolsManager::Instance())
-            for (const auto& [id, pool] : pools->pools) pooled += pool.totalObjectsCount;
-        line["objects"] = objects;
-        line["pooled"] = pooled;
     }
     for (auto it = extra.begin(); it != extra.end(); ++it) line[it.key()] = it.value();
     lines.push_back(std::move(line));
