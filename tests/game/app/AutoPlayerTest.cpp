@@ -125,8 +125,11 @@ TEST_F(AutoPlayerRouteTest, ObstaclesArePassedOnTheRoomierSide) {
         EXPECT_GE(r.minClearance, settings.clearance - settings.spacing) << c.x;
         for (const auto& p : r.points) {
             if (std::abs(p.z - 100.f) > 3.f || p.x > 0.f) continue;
-            if (c.passesOutside) EXPECT_LT(p.x, c.x - 6.f) << c.x;
-            else EXPECT_GT(p.x, c.x + 6.f) << c.x;
+            if (c.passesOutside) {
+                EXPECT_LT(p.x, c.x - 6.f) << c.x;
+            } else {
+                EXPECT_GT(p.x, c.x + 6.f) << c.x;
+            }
         }
     }
 }
