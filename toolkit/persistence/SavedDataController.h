@@ -37,8 +37,11 @@ public:
     bool SaveData() {
         if (!savedData) LoadData();
         if (writeBlocked) {
-            Log::Error("Saved data not written: " + dataPath +
-                       " could not be read and is left as it is; this session's progress is kept in memory only");
+            // Said once: every later save of the session is refused the same way.
+            if (!blockReported)
+                Log::Error("Saved data not written: " + dataPath +
+                           " could not be read and is left as it is; this session's progress is kept in memory only");
+            blockReported = true;
             return false;
         }
         try {
@@ -94,6 +97,7 @@ private:
 
     std::unique_ptr<DataType> savedData;
     bool writeBlocked = false;
+    bool blockReported = false;
 };
 
 }  // namespace toolkit

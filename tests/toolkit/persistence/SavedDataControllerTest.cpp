@@ -242,6 +242,8 @@ TEST_F(SavedDataControllerTest, FileThatCannotBeReadOrKeptAsideIsNeverWrittenOve
         EXPECT_FALSE(fresh->SaveData());
         EXPECT_FALSE(fresh->ResetData());
         EXPECT_TRUE(logs.Contains("this session's progress is kept in memory only"));
+        EXPECT_EQ(logs.Count(LogLevel::Error), 4)
+            << "the system's reason, the loader, the fallback and the first refused save, once each";
         EXPECT_EQ(fresh->SavedData().name, "fresh");
         EXPECT_EQ(caseDir.Entries(), before) << "nothing was added, moved or replaced";
         if (regular) {
