@@ -15,6 +15,7 @@
 #include "engine/core/Scene.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/ContentDir.h"
+#include "engine/platform/SafeFile.h"
 #include "game/core/CoreDef.h"
 #include "game/core/Section.h"
 
@@ -144,7 +145,11 @@ void ContentCheck::ReportNew() {
 
 int ContentCheck::Run() {
     std::string error;
+    // The definitions may be named from the working folder too (content/defs/CoreDef.json).
+    if (std::string name = ContentDir::ContentNameOf(options_.coreDef); !name.empty()) options_.coreDef = name;
     def_ = std::dynamic_pointer_cast<CoreDef>(AssetDatabase::Load(typeid(CoreDef), options_.coreDef, error));
+    if (!def_ && !SafeFile::IsRegularFile(ContentDir::Resolve(options_.coreDef)))
+        error = "no such file: looked for " + ContentDir::Path() + "/" + options_.coreDef + " and in the working folder";
     if (!def_) errors_.Error(options_.coreDef, "", error);
     LoadFiles();
     ReportNew();

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <typeinfo>
 
 #include "engine/assets/Asset.h"
@@ -15,6 +16,7 @@
 #include "engine/math/Mathf.h"
 #include "engine/math/QuaternionMath.h"
 #include "engine/math/Vector3Math.h"
+#include "engine/platform/ContentDir.h"
 #include "engine/platform/SafeFile.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
@@ -153,8 +155,16 @@ GameObject* SectionPreview::LoadTemplate() {
             return nullptr;
         }
         tmpl = Prefabs::FromJson(node, options_.file, errors);
-    } else {
+    } else if (SafeFile::IsSafeRelativePath(options_.file) &&
+               SafeFile::IsRegularFile(ContentDir::Path() + "/" + options_.file)) {
         tmpl = Prefabs::Load(options_.file, errors);
+    } else {
+        std::error_code ec;
+        const std::string cwd = std::filesystem::current_path(ec).string();
+        Log::Error("No section file " + options_.file + ": looked for it in the working folder (" + cwd + ")" +
+                   (SafeFile::IsSafeRelativePath(options_.file) ? " and in the content folder (" + ContentDir::Path() + ")"
+                                                                : std::string()));
+        return nullptr;
     }
     errors.Report();
     if (!tmpl || !errors.ok()) return nullptr;
@@ -291,7 +301,10 @@ void SectionPreview::AddCamera(Transform& parent) {
 
 int SectionPreview::Run() {
     std::string error;
+    if (std::string name = ContentDir::ContentNameOf(options_.coreDef); !name.empty()) options_.coreDef = name;
     def_ = std::dynamic_pointer_cast<CoreDef>(AssetDatabase::Load(typeid(CoreDef), options_.coreDef, error));
+    if (!def_ && !SafeFile::IsRegularFile(ContentDir::Resolve(options_.coreDef)))
+        error = "no such file: looked for " + ContentDir::Path() + "/" + options_.coreDef + " and in the working folder";
     if (!def_) {
         Log::Error("Cannot load the definitions " + options_.coreDef + ": " + error);
         return 1;

@@ -1,8 +1,10 @@
 // lapline-tools: the game's tools for content work, run outside play (no game is running).
-//   lapline-tools [--content-dir DIR] [--log-level LEVEL] COMMAND [ARGS...]
+//   lapline-tools [--content-dir DIR] [--log-level LEVEL] COMMAND [ARGS...]   (the two options may
+//   also follow the command), lapline-tools --version, lapline-tools --help
 // Each command is one entry of kCommands; it gets the arguments after its name and returns the
 // exit code: 0 done, 1 failed (bad content, nothing rendered...), 2 bad arguments.
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +35,8 @@ const Command kCommands[] = {
 std::string Usage() {
     std::string u =
         "usage: lapline-tools [--content-dir DIR] [--log-level info|warning|error|none] COMMAND [ARGS...]\n"
+        "       lapline-tools --version | --help\n"
+        "  --content-dir and --log-level may also follow the command.\n"
         "\ncommands:\n";
     for (const Command& c : kCommands) {
         u += "  ";
@@ -55,30 +59,43 @@ int BadArguments(const std::string& message) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    std::size_t i = 0;
-    // Options shared by every command come before the command's name.
-    for (; i < args.size() && args[i].starts_with("-"); ++i) {
+    // Options shared by every command may come before the command's name or after it; the rest
+    // goes to the command.
+    std::vector<std::string> rest;
+    for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a == "--help" || a == "-h") {
+        const bool beforeCommand = rest.empty();
+        if (beforeCommand && (a == "--help" || a == "-h")) {
             std::fputs(Usage().c_str(), stdout);
             return 0;
+        }
+        if (beforeCommand && a == "--version") {
+            std::printf("lapline-tools %s\n", LAPLINE_VERSION);
+            return 0;
+        }
+        if (a != "--content-dir" && a != "--log-level") {
+            if (beforeCommand && a.starts_with("-")) return BadArguments("unknown option \"" + a + "\"");
+            rest.push_back(a);
+            continue;
         }
         if (i + 1 >= args.size()) return BadArguments(a + " needs a value");
         const std::string& value = args[++i];
         if (a == "--content-dir") {
             ContentDir::SetOverride(value);
-        } else if (a == "--log-level") {
+        } else {
             LogLevel level;
             if (!Log::ParseLevel(value, level))
                 return BadArguments("--log-level takes info, warning, error or none, not \"" + value + "\"");
             Log::SetStderrLevel(level);
-        } else {
-            return BadArguments("unknown option \"" + a + "\"");
         }
     }
-    if (i >= args.size()) return BadArguments("no command given");
-    const std::string& name = args[i];
+    if (rest.empty()) return BadArguments("no command given");
+    if (std::error_code ec; !std::filesystem::is_directory(ContentDir::Path(), ec)) {
+        std::fprintf(stderr, "lapline-tools: the content folder %s does not exist\n", ContentDir::Path().c_str());
+        return 2;
+    }
+    const std::string& name = rest.front();
     for (const Command& c : kCommands)
-        if (name == c.name) return c.run(std::vector<std::string>(args.begin() + static_cast<long>(i) + 1, args.end()));
+        if (name == c.name) return c.run(std::vector<std::string>(rest.begin() + 1, rest.end()));
     return BadArguments("unknown command \"" + name + "\"");
 }

@@ -1,6 +1,7 @@
 // lapline: the game. Loads the main scene and runs the frame loop, in a window or headless.
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -13,6 +14,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/input/Gamepads.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/Physics.h"
@@ -94,6 +96,11 @@ int main(int argc, char** argv) {
     Log::SetStderrLevel(level);
     if (!options.dataDir.empty()) DataDir::SetOverride(options.dataDir);
     if (!options.contentDir.empty()) ContentDir::SetOverride(options.contentDir);
+    if (std::error_code ec; !std::filesystem::is_directory(ContentDir::Path(), ec)) {
+        std::fprintf(stderr, "lapline: the content folder %s does not exist%s\n", ContentDir::Path().c_str(),
+                     options.contentDir.empty() ? "" : " (--content-dir)");
+        return 2;
+    }
     if (options.seed) Random::InitState(*options.seed);
     LaunchOptions::SetCurrent(options);
     PlayMode::SetEditor(options.dev);
@@ -107,12 +114,20 @@ int main(int argc, char** argv) {
     if (!options.headless || !options.screenshot.empty()) {
         Window::Options wo;
         wo.mode = options.headless ? Window::Mode::Offscreen : Window::Mode::Visible;
+        wo.fullscreen = options.fullscreen;
+        if (options.windowWidth > 0) {
+            wo.width = options.windowWidth;
+            wo.height = options.windowHeight;
+            wo.fitToDisplay = false;
+        }
         window = Window::Create(wo);
         if (!window) {
             std::fprintf(stderr, "lapline: no window with an OpenGL 3.3 context could be opened\n");
             return 1;
         }
         Screen::SetSize(window->drawableSize().x, window->drawableSize().y);
+        // Gamepads play in a window: their events come through its event pump.
+        if (!options.headless) Gamepads::Start();
     }
     std::unique_ptr<RenderBackend> backend;
     if (window) backend = GlRenderBackend::Create(*window);
@@ -144,9 +159,22 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "lapline: %s has content errors\n", kPhysicsSettings);
         return 2;
     }
-    if (!Prefabs::LoadScene(options.scene, scene, errors)) {
+    // A scene may also be named from the working folder (content/scenes/demo.json in the tree).
+    const std::string sceneName = ContentDir::ContentNameOf(options.scene);
+    if (sceneName.empty() && SafeFile::IsRegularFile(options.scene)) {
+        std::fprintf(stderr, "lapline: the scene %s is outside the content folder %s\n", options.scene.c_str(),
+                     ContentDir::Path().c_str());
+        return 2;
+    }
+    if (sceneName.empty()) {
+        std::fprintf(stderr, "lapline: no scene %s: looked for %s/%s%s\n", options.scene.c_str(),
+                     ContentDir::Path().c_str(), options.scene.c_str(),
+                     SafeFile::IsSafeRelativePath(options.scene) ? " and in the working folder" : "");
+        return 2;
+    }
+    if (!Prefabs::LoadScene(sceneName, scene, errors)) {
         errors.Report();
-        std::fprintf(stderr, "lapline: the scene %s has content errors\n", options.scene.c_str());
+        std::fprintf(stderr, "lapline: the scene %s has content errors\n", sceneName.c_str());
         return 2;
     }
     errors.Report();
@@ -154,7 +182,7 @@ int main(int argc, char** argv) {
     // input script, the script is the finger and the bot only presses the game's controls. A person
     // playing in a window draws and boosts with the mouse; the game has no screens with play, start
     // and continue controls yet, so the same bot presses those for them.
-    const bool personPlays = !options.autoplay && !options.headless && options.scene == LaunchOptions().scene;
+    const bool personPlays = !options.autoplay && !options.headless && sceneName == LaunchOptions().scene;
     if (options.autoplay || personPlays) {
         auto* bot = GameObject::Create("AutoPlayer", &scene)->AddComponent<AutoPlayer>();
         bot->SetInput(&input);

@@ -13,6 +13,16 @@ struct InputSwitch {
     bool held = false, down = false, up = false;
 };
 
+// Moving through menus: the keyboard's arrows, Enter and Escape, and a gamepad's d-pad, A and B.
+enum class Navigation { Up, Down, Left, Right, Submit, Cancel, Count };
+
+// The on-screen pointer a gamepad's left stick moves (the place its virtual finger touches).
+struct GamepadPointer {
+    // A gamepad is connected and was used since the mouse or a finger last moved.
+    bool visible = false;
+    glm::vec2 position{0.f};  // pixels, origin bottom-left
+};
+
 // Everything Input reports for one frame; written by the InputSystem only.
 struct InputState {
     static constexpr int kMouseButtons = 5;
@@ -22,6 +32,14 @@ struct InputState {
     std::array<InputSwitch, kKeyCount> keys{};
     glm::vec2 mousePosition{0.f};
     bool touchSupported = false;
+    static constexpr int kPadButtons = static_cast<int>(GamepadButton::Count);
+    static constexpr int kPadAxes = static_cast<int>(GamepadAxis::Count);
+    static constexpr int kNavigation = static_cast<int>(Navigation::Count);
+    std::array<InputSwitch, kPadButtons> padButtons{};
+    std::array<float, kPadAxes> padAxes{};
+    std::array<InputSwitch, kNavigation> navigation{};
+    int gamepadCount = 0;
+    GamepadPointer gamepadPointer;
 };
 
 // This frame's touches, mouse buttons and keys, as the InputSystem made them at the start of the
@@ -56,6 +74,25 @@ public:
     static bool GetKeyDown(Key key) { return ValidKey(key) && s.keys[Index(key)].down; }
     static bool GetKeyUp(Key key) { return ValidKey(key) && s.keys[Index(key)].up; }
 
+    // Gamepads, all connected ones together: a button is held while any pad holds it; an axis
+    // reads the pad that pushes it furthest. Sticks in [-1, 1] with +y up, triggers in [0, 1].
+    static int gamepadCount() { return s.gamepadCount; }
+    static bool GetGamepadButton(GamepadButton b) { return ValidPad(b) && s.padButtons[PadIndex(b)].held; }
+    static bool GetGamepadButtonDown(GamepadButton b) { return ValidPad(b) && s.padButtons[PadIndex(b)].down; }
+    static bool GetGamepadButtonUp(GamepadButton b) { return ValidPad(b) && s.padButtons[PadIndex(b)].up; }
+    static float GetGamepadAxis(GamepadAxis a) {
+        return a < GamepadAxis::Count ? s.padAxes[static_cast<std::size_t>(a)] : 0.f;
+    }
+    // The pointer of the gamepad's virtual finger: the left stick moves it; A held, or the right
+    // trigger pulled, is that finger down (a touch of its own beside the mouse's and real ones).
+    static const GamepadPointer& gamepadPointer() { return s.gamepadPointer; }
+
+    // Menu navigation, held / pressed / released this frame. The gamepad's B is also the back
+    // key (Escape), and its d-pad the arrow keys.
+    static bool GetNavigation(Navigation n) { return ValidNav(n) && s.navigation[NavIndex(n)].held; }
+    static bool GetNavigationDown(Navigation n) { return ValidNav(n) && s.navigation[NavIndex(n)].down; }
+    static bool GetNavigationUp(Navigation n) { return ValidNav(n) && s.navigation[NavIndex(n)].up; }
+
     // Clears every touch, button and key (a new input system, tests).
     static void Reset() { s = State{}; }
 
@@ -66,6 +103,10 @@ private:
     static bool ValidButton(int b) { return b >= 0 && b < kMouseButtons; }
     static bool ValidKey(Key k) { return k != Key::Unknown && Index(k) < kKeyCount; }
     static int Index(Key k) { return static_cast<int>(k); }
+    static bool ValidPad(GamepadButton b) { return b < GamepadButton::Count; }
+    static std::size_t PadIndex(GamepadButton b) { return static_cast<std::size_t>(b); }
+    static bool ValidNav(Navigation n) { return n < Navigation::Count; }
+    static std::size_t NavIndex(Navigation n) { return static_cast<std::size_t>(n); }
     static inline State s{};
 };
 

@@ -18,6 +18,7 @@ struct Touch {
     glm::vec2 deltaPosition{0.f};     // movement since the last frame
     TouchPhase phase = TouchPhase::Began;
     int tapCount = 1;                 // quick taps at about the same place, counted from 1
+    bool fromGamepad = false;         // the gamepad's virtual finger (its A or right trigger)
 };
 
 }  // namespace lapline

@@ -126,6 +126,19 @@ bool LaunchOptions::Parse(const std::vector<std::string>& args, LaunchOptions& o
                 return false;
             }
             out.logLevel = v;
+        } else if (a == "--fullscreen") {
+            out.fullscreen = true;
+        } else if (a == "--window") {
+            if (!value(v)) return false;
+            const auto x = v.find('x');
+            int w = 0, h = 0;
+            if (x == std::string::npos || !ParseNumber(v.substr(0, x), w) || !ParseNumber(v.substr(x + 1), h) ||
+                w < 64 || h < 64 || w > 16384 || h > 16384) {
+                error = "--window takes WIDTHxHEIGHT (64 to 16384 each, for example 540x960), not \"" + v + "\"";
+                return false;
+            }
+            out.windowWidth = w;
+            out.windowHeight = h;
         } else {
             error = "unknown flag \"" + a + "\"";
             return false;
@@ -151,6 +164,8 @@ std::string LaunchOptions::Usage(const std::string& program) {
            "  --dev                 developer's build: debug keys (R restart, Q quit, U next level)\n"
            "  --autoplay            a built-in player plays: draws routes, races, game after game;\n"
            "                        with --input it only presses the controls, the script draws\n"
+           "  --fullscreen          play full screen\n"
+           "  --window WxH          window size (default 540x960, scaled down to fit the display)\n"
            "  --version             print the version and exit\n"
            "  --help                print this and exit\n";
 }

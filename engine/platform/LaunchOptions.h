@@ -24,6 +24,11 @@ struct LaunchOptions {
     bool autoplay = false;  // the built-in player plays the game
     bool help = false;
     bool version = false;
+    // The window: full screen, or this size in window coordinates (0 × 0: the portrait default,
+    // scaled down to fit the display).
+    bool fullscreen = false;
+    int windowWidth = 0;
+    int windowHeight = 0;
 
     static const LaunchOptions& Current();
     static void SetCurrent(const LaunchOptions& options);

@@ -1,5 +1,6 @@
 #include "engine/platform/Window.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -7,6 +8,7 @@
 #include <epoxy/gl.h>
 
 #include "engine/core/Log.h"
+#include "engine/input/GamepadEvents.h"
 
 namespace lapline {
 
@@ -84,9 +86,24 @@ std::unique_ptr<Window> Window::Create(const Options& options) {
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (options.fullscreen && options.mode == Mode::Visible) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     flags |= options.mode == Mode::Offscreen ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    glm::ivec2 size(options.width, options.height);
+    // Only a window someone sees is fitted to a display: offscreen pictures keep the size asked.
+    const std::string videoDriver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const bool realDisplay = options.mode == Mode::Visible && videoDriver != "offscreen" && videoDriver != "dummy";
+    SDL_Rect usable{};
+    if (options.fitToDisplay && realDisplay && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 &&
+        usable.h > 0)
+        size = FitInside(size, {usable.w, usable.h});
+    // Full screen, the window is made at the display's size: without a window manager to resize
+    // it (a bare X server), it would otherwise keep its windowed size while SDL reports the
+    // display's, and draw into a corner.
+    SDL_Rect display{};
+    if (options.fullscreen && realDisplay && SDL_GetDisplayBounds(0, &display) == 0 && display.w > 0 && display.h > 0)
+        size = {display.w, display.h};
     impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                    options.width, options.height, flags);
+                                    size.x, size.y, flags);
     if (!impl->window) {
         Log::Error(std::string("Window: cannot create the window: ") + SDL_GetError());
         return nullptr;
@@ -115,6 +132,19 @@ std::unique_ptr<Window> Window::Create(const Options& options) {
     return std::unique_ptr<Window>(new Window(std::move(impl)));
 }
 
+glm::ivec2 Window::FitInside(glm::ivec2 wanted, glm::ivec2 usable) {
+    if (wanted.x <= usable.x && wanted.y <= usable.y) return wanted;
+    const double scale = std::min(double(usable.x) / wanted.x, double(usable.y) / wanted.y);
+    return {std::max(1, int(wanted.x * scale)), std::max(1, int(wanted.y * scale))};
+}
+
+glm::vec2 Window::ToDrawablePixels(int x, int y, glm::ivec2 windowSize, glm::ivec2 drawableSize) {
+    const glm::vec2 scale(windowSize.x > 0 ? float(drawableSize.x) / float(windowSize.x) : 1.f,
+                          windowSize.y > 0 ? float(drawableSize.y) / float(windowSize.y) : 1.f);
+    // The centre of the window coordinate's cell, y flipped to go up.
+    return {(float(x) + 0.5f) * scale.x, (float(windowSize.y - y) - 0.5f) * scale.y};
+}
+
 Window::Window(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 Window::~Window() = default;
@@ -125,12 +155,7 @@ bool Window::PollEvent(WindowEvent& out) {
         out = WindowEvent{};
         const glm::ivec2 win = size();
         const glm::ivec2 px = drawableSize();
-        const glm::vec2 scale(win.x > 0 ? float(px.x) / float(win.x) : 1.f,
-                              win.y > 0 ? float(px.y) / float(win.y) : 1.f);
-        // Pointer positions name the centre of the pixel under the pointer, y flipped to go up.
-        auto toPixels = [&](int x, int y) {
-            return glm::vec2((float(x) + 0.5f) * scale.x, (float(win.y - y) - 0.5f) * scale.y);
-        };
+        auto toPixels = [&](int x, int y) { return ToDrawablePixels(x, y, win, px); };
         switch (e.type) {
             case SDL_QUIT:
                 out.type = WindowEvent::Type::Quit;
@@ -183,6 +208,7 @@ bool Window::PollEvent(WindowEvent& out) {
                 out.repeat = e.key.repeat != 0;
                 return true;
             default:
+                if (TranslateGamepadEvent(e, out)) return true;
                 break;
         }
     }

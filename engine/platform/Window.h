@@ -21,7 +21,20 @@ public:
         int height = 960;
         Mode mode = Mode::Visible;
         bool resizable = true;
+        // A visible window's size is scaled down, keeping its shape, when the display's usable
+        // area is smaller (offscreen drawing keeps the size asked).
+        bool fitToDisplay = true;
+        // A visible window covers the whole display at its own resolution (the size above is
+        // then not used); offscreen drawing ignores it.
+        bool fullscreen = false;
     };
+
+    // `wanted` scaled down, keeping its aspect, to fit inside `usable`; unchanged if it fits.
+    static glm::ivec2 FitInside(glm::ivec2 wanted, glm::ivec2 usable);
+    // A pointer position in window coordinates (origin top-left) as drawable pixels with the
+    // origin at the bottom-left, naming the centre of the pixel under it: on a high-DPI display
+    // the drawable has more pixels than the window has coordinates.
+    static glm::vec2 ToDrawablePixels(int x, int y, glm::ivec2 windowSize, glm::ivec2 drawableSize);
 
     // Null, with the reason logged, when no window or no 3.3 core context can be had.
     static std::unique_ptr<Window> Create(const Options& options);

@@ -19,6 +19,15 @@ enum class Key {
     Digit0, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9,
 };
 
+// Game controller buttons and axes, in the layout of the common console pads (A at the bottom of
+// the face buttons, B on its right).
+enum class GamepadButton {
+    A, B, X, Y, Back, Guide, Start, LeftStick, RightStick, LeftShoulder, RightShoulder,
+    DPadUp, DPadDown, DPadLeft, DPadRight,
+    Count
+};
+enum class GamepadAxis { LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger, Count };
+
 // One window or input event in the engine's own terms. Positions are in drawable pixels with the
 // origin at the BOTTOM-LEFT of the window; a mouse position names the centre of the pixel under
 // the pointer (the bottom-left pixel is (0.5, 0.5)).
@@ -38,6 +47,11 @@ struct WindowEvent {
         FingerMotion,
         KeyDown,      // key, repeat
         KeyUp,        // key
+        GamepadAdded,       // gamepadId: a controller was connected (or found at start)
+        GamepadRemoved,     // gamepadId
+        GamepadButtonDown,  // gamepadId, gamepadButton
+        GamepadButtonUp,    // gamepadId, gamepadButton
+        GamepadAxisMotion,  // gamepadId, gamepadAxis, axisValue
     };
 
     Type type = Type::Quit;
@@ -52,6 +66,12 @@ struct WindowEvent {
     Key key = Key::Unknown;
     bool repeat = false;
     glm::ivec2 size{0};
+    // The controller, stable while it stays connected.
+    std::int64_t gamepadId = 0;
+    GamepadButton gamepadButton = GamepadButton::A;
+    GamepadAxis gamepadAxis = GamepadAxis::LeftX;
+    // Sticks in [-1, 1] with +y up (pushed away from the player), triggers in [0, 1].
+    float axisValue = 0.f;
 };
 
 }  // namespace lapline

@@ -4,11 +4,15 @@
 #include <unistd.h>
 
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "ScopedEnv.h"
 #include "TempFolder.h"
 #include "engine/core/Log.h"
 #include "engine/platform/ContentDir.h"
+#include "engine/platform/SafeFile.h"
 
 namespace lapline {
 namespace {
@@ -48,6 +52,49 @@ TEST_F(ContentDirTest, PathsLeavingTheFolderAreRefused) {
         EXPECT_EQ(ContentDir::Resolve(bad), "") << bad;
         EXPECT_EQ(log.Count(LogLevel::Error), 1) << bad;
     }
+}
+
+// A content file typed by a person: a content name, or a path from the working folder or an
+// absolute one that lies inside the content folder; anything else names no content file.
+TEST_F(ContentDirTest, TypedPathsNameTheContentFileTheyPointAt) {
+    ContentDir::SetOverride(root / "content");
+    ASSERT_TRUE(SafeFile::EnsureDirectory(root / "content/scenes"));
+    ASSERT_TRUE(SafeFile::WriteAtomic(root / "content/scenes/a.json", "{}"));
+    ASSERT_TRUE(SafeFile::WriteAtomic(root / "outside.json", "{}"));
+    char previous[4096];
+    ASSERT_NE(::getcwd(previous, sizeof previous), nullptr);
+    ASSERT_EQ(::chdir(root.Path().c_str()), 0);
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"scenes/a.json", "scenes/a.json"},
+        {"content/scenes/a.json", "scenes/a.json"},
+        {"./content/scenes/../scenes/a.json", "scenes/a.json"},
+        {root / "content/scenes/a.json", "scenes/a.json"},
+        {"outside.json", ""},
+        {"content/../outside.json", ""},
+        {"scenes/missing.json", ""},
+        {"content", ""},
+        {"", ""},
+    };
+    for (const auto& [typed, name] : cases) EXPECT_EQ(ContentDir::ContentNameOf(typed), name) << typed;
+    ASSERT_EQ(::chdir(previous), 0);
+}
+
+// Files made at build time are found under their content names when no authored file has the
+// name; an authored file wins.
+TEST_F(ContentDirTest, GeneratedContentIsFoundBesideTheAuthored) {
+    ContentDir::SetOverride(root / "content");
+    const std::string generated = ContentDir::GeneratedPath();
+    ASSERT_NE(generated, ContentDir::Path());  // the test runs from the build folder
+    const std::string name = "test-generated/" + std::to_string(::getpid()) + ".json";
+    ASSERT_TRUE(SafeFile::EnsureDirectory(generated + "/test-generated"));
+    ASSERT_TRUE(SafeFile::WriteAtomic(generated + "/" + name, "{}"));
+    EXPECT_EQ(ContentDir::Resolve(name), generated + "/" + name);
+    EXPECT_EQ(ContentDir::Resolve("test-generated/none.json"), root / "content/test-generated/none.json");
+    ASSERT_TRUE(SafeFile::EnsureDirectory(root / "content/test-generated"));
+    ASSERT_TRUE(SafeFile::WriteAtomic(root / ("content/" + name), "{}"));
+    EXPECT_EQ(ContentDir::Resolve(name), root / ("content/" + name));
+    SafeFile::Remove(generated + "/" + name);
+    ::rmdir((generated + "/test-generated").c_str());
 }
 
 }  // namespace

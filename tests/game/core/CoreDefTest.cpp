@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <sstream>
+#include <string>
+
+#include "TestNames.h"
 #include "engine/assets/Asset.h"
 #include "engine/core/Log.h"
 #include "game/core/CoreBehaviour.h"
@@ -18,6 +23,12 @@ struct LevelCase {
     std::int64_t index;
     int expectedEntry;
 };
+std::string Describe(const LevelCase& c) {
+    std::string s = "counts";
+    for (int n : c.counts) s += " " + std::to_string(n);
+    return s + " level " + std::to_string(c.index) + " in entry " + std::to_string(c.expectedEntry);
+}
+void PrintTo(const LevelCase& c, std::ostream* os) { *os << Describe(c); }
 
 class GetLevelTest : public ::testing::TestWithParam<LevelCase> {};
 
@@ -44,7 +55,8 @@ INSTANTIATE_TEST_SUITE_P(LevelTables, GetLevelTest,
                                            LevelCase{{0, 3}, 3, 1}, LevelCase{{3, 0}, 3, 1},
                                            // Counts whose sum passes 2^31 do not wrap the running start.
                                            LevelCase{{2147483647, 2147483647, 1}, 3000000000LL, 1},
-                                           LevelCase{{2147483647, 2147483647, 1}, 5000000000LL, 2}));
+                                           LevelCase{{2147483647, 2147483647, 1}, 5000000000LL, 2}),
+                         [](const auto& info) { return test::ParamName(Describe(info.param)); });
 
 TEST(GetLevel, EmptyTableIsAnErrorAndGivesNoLevel) {
     CoreDef def;

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <glm/geometric.hpp>
 
+#include "TestNames.h"
 #include "engine/anim/Animator.h"
 #include "engine/assets/Asset.h"
 #include "engine/assets/ComponentRegistry.h"
@@ -131,6 +134,11 @@ struct SlotCase {
     int playerSlot;
     int maxUsesOfATemplate;
 };
+std::string Describe(const SlotCase& c) {
+    return std::to_string(c.slots) + " slots " + std::to_string(c.aiTemplates) + " computer cars player in " +
+           std::to_string(c.playerSlot) + " each used at most " + std::to_string(c.maxUsesOfATemplate);
+}
+void PrintTo(const SlotCase& c, std::ostream* os) { *os << Describe(c); }
 
 class SectionSlots : public ::testing::TestWithParam<SlotCase>, public SectionWorld {};
 
@@ -165,7 +173,8 @@ TEST_P(SectionSlots, PlayerInTheMiddleComputerCarsWithoutEarlyRepeats) {
 INSTANTIATE_TEST_SUITE_P(Slots, SectionSlots,
                          ::testing::Values(SlotCase{5, 2, 2, 2},  // two templates, four computer slots: two each
                                            SlotCase{4, 3, 2, 1}, SlotCase{1, 0, 0, 0}, SlotCase{5, 4, 2, 1},
-                                           SlotCase{3, 1, 1, 2}));
+                                           SlotCase{3, 1, 1, 2}),
+                         [](const auto& info) { return test::ParamName(Describe(info.param)); });
 
 TEST(Section, SetupBuildsTheRoadTheCarsAndTheCentrePath) {
     SectionWorld world;

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <memory>
+#include <ostream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "TestNames.h"
 #include "engine/assets/Asset.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -54,6 +57,8 @@ struct FeatureCase {
     std::string id;
     bool active;
 };
+std::string Describe(const FeatureCase& c) { return c.id + " for " + c.cohort + (c.active ? " is on" : " is off"); }
+void PrintTo(const FeatureCase& c, std::ostream* os) { *os << Describe(c); }
 
 class FeatureTableTest : public FeaturesTest, public ::testing::WithParamInterface<FeatureCase> {};
 
@@ -73,7 +78,8 @@ INSTANTIATE_TEST_SUITE_P(Table, FeatureTableTest,
                                            FeatureCase{"A", "OffForA", false},
                                            FeatureCase{"Unlisted", "OffForA", true},
                                            FeatureCase{"A", "NoSuchFeature", false},
-                                           FeatureCase{"A", "onforb", false}));
+                                           FeatureCase{"A", "onforb", false}),
+                         [](const auto& info) { return test::ParamName(Describe(info.param)); });
 
 TEST_F(FeaturesTest, CachedAnswerSurvivesACohortChangeUntilClearCache) {
     SetCohort("B");

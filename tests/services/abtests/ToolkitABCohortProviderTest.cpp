@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <iomanip>
 #include <memory>
 #include <optional>
+#include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "TestNames.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "services/abtests/ToolkitABCohortProvider.h"
@@ -27,6 +31,15 @@ struct DrawCase {
     double r;
     std::string expected;
 };
+std::string Describe(const DrawCase& c) {
+    std::ostringstream s;
+    s << std::setprecision(10) << "chance " << c.chance << " of";
+    for (const auto& n : c.cohorts) s << " " << n;
+    if (c.cohorts.empty()) s << " none";
+    s << " draw " << c.r << " gives " << (c.expected.empty() ? "nothing" : c.expected);
+    return s.str();
+}
+void PrintTo(const DrawCase& c, std::ostream* os) { *os << Describe(c); }
 
 class CohortDrawTest : public ::testing::TestWithParam<DrawCase> {};
 
@@ -48,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(Boundaries, CohortDrawTest,
                                            DrawCase{0.2f, {"A", "B", "C"}, 0.5, "B"},
                                            DrawCase{0.f, {"A"}, 0.0, "Control"},
                                            DrawCase{0.f, {"A"}, 0.1, ""},
-                                           DrawCase{1.f, {}, 0.9999999, "Control"}));
+                                           DrawCase{1.f, {}, 0.9999999, "Control"}),
+                         [](const auto& info) { return test::ParamName(Describe(info.param)); });
 
 // A provider over an in-memory store, as the publisher bridge would set it up.
 class CohortProviderTest : public ::testing::Test {
