@@ -16,6 +16,8 @@
 #include "engine/physics/Physics.h"
 #include "engine/platform/ContentDir.h"
 #include "engine/platform/SafeFile.h"
+#include "engine/ui/text/FontLibrary.h"
+#include "engine/ui/text/FontSettings.h"
 #include "game/core/CoreDef.h"
 #include "game/core/Section.h"
 
@@ -86,8 +88,23 @@ void ContentCheck::LoadFiles() {
     }
     for (const std::string& file : JsonFiles("settings")) {
         ++filesLoaded_;
-        Physics::LoadSettings(file, errors_);
+        if (file == ui::FontLibrary::kSettingsPath) CheckFontSettings(file);
+        else Physics::LoadSettings(file, errors_);
     }
+}
+
+// The fonts labels name: every field present and nothing unknown (the faces themselves are opened
+// by the game when a label first draws).
+void ContentCheck::CheckFontSettings(const std::string& file) {
+    std::string text;
+    Json doc;
+    std::string parseError;
+    if (!SafeFile::ReadAll(ContentDir::Resolve(file), text) || !ParseJson(text, doc, parseError)) {
+        errors_.Error(file, "", "cannot be read as JSON " + parseError);
+        return;
+    }
+    ui::FontSettings settings;
+    ReadRecord(doc, settings, file, errors_);
 }
 
 void ContentCheck::CheckLevels() {

@@ -38,6 +38,7 @@ public:
 
 private:
     void LoadFiles();
+    void CheckFontSettings(const std::string& file);
     void CheckLevels();
     void CheckSection(const std::string& file, const GameObject& tmpl, bool mirror);
     // Logs the errors and warnings found since the last call, each distinct one once.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "apps/lapline-tools/ContentCheck.h"
+#include "apps/lapline-tools/GameSounds.h"
 #include "apps/lapline-tools/SectionPreview.h"
 #include "engine/core/Log.h"
 #include "engine/platform/ContentDir.h"
@@ -30,6 +31,8 @@ const Command kCommands[] = {
      &SectionPreview::Main},
     {"check-content", ContentCheck::kArguments,
      "load every content file and check each section for racing; exit 0 only when all pass", &ContentCheck::Main},
+    {"synth-sounds", GameSounds::kArguments, "make the game's sounds and music as WAV files (scripts/gen-audio)",
+     &GameSounds::Main},
 };
 
 std::string Usage() {

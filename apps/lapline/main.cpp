@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/assets/Prefabs.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -28,6 +29,7 @@
 #include "engine/render/GlRenderBackend.h"
 #include "engine/render/NullRenderBackend.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/ui/UISystem.h"
 #include "game/app/AutoPlayer.h"
 #include "toolkit/base/PlayMode.h"
 
@@ -143,6 +145,12 @@ int main(int argc, char** argv) {
     PhysicsSystem physics(engine);
     RenderSystem render(std::move(backend));
     engine.AddSystem(&render);
+    // The UI: its pointer events at frame start (after input), layout and drawing over the scene.
+    ui::UISystem ui(engine, &render);
+    std::unique_ptr<AudioBackend> audioBackend = AudioSystem::CreateBackend(options.headless, options.audioOut);
+    if (!audioBackend) return 1;
+    AudioSystem audio(std::move(audioBackend));
+    engine.AddSystem(&audio);
     if (!options.inputFile.empty()) {
         InputScript script;
         if (!InputScript::Load(options.inputFile, script, error)) {

@@ -65,6 +65,9 @@ public:
     std::vector<AuthoredCall> calls;
     Event<> listeners;
 
+    Event<>::Id operator+=(Event<>::Handler h) { return listeners.Subscribe(std::move(h)); }
+    void operator-=(Event<>::Id id) { listeners.Unsubscribe(id); }
+
     void Invoke() {
         listeners.Invoke();
         const std::vector<AuthoredCall> snapshot = calls;  // a call may change the list
@@ -78,6 +81,9 @@ class AuthoredEvent<Arg> {
 public:
     std::vector<AuthoredCall> calls;
     Event<Arg> listeners;
+
+    typename Event<Arg>::Id operator+=(typename Event<Arg>::Handler h) { return listeners.Subscribe(std::move(h)); }
+    void operator-=(typename Event<Arg>::Id id) { listeners.Unsubscribe(id); }
 
     void Invoke(Arg arg) {
         listeners.Invoke(arg);

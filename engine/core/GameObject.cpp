@@ -53,6 +53,7 @@ Component* GameObject::AttachComponent(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->gameObject_ = this;
     components_.push_back(std::move(c));
+    ++hierarchyVersion_;
     if (activeInHierarchy_ && scene_ && scene_->live()) scene_->ActivateComponent(raw);
     return raw;
 }
@@ -73,6 +74,7 @@ void GameObject::RefreshActive() {
     const bool now = activeSelf_ && parentActive;
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
+    ++hierarchyVersion_;
     if (scene_ && scene_->live()) {
         if (now) scene_->OnHierarchyActivated(this);
         else scene_->OnHierarchyDeactivated(this);
@@ -84,6 +86,7 @@ void GameObject::RefreshActive() {
 }
 
 std::unique_ptr<GameObject> GameObject::DetachFromParent() {
+    ++hierarchyVersion_;
     auto& list = parent_ ? parent_->children_ : scene_->roots_;
     for (auto it = list.begin(); it != list.end(); ++it) {
         if (it->get() == this) {
@@ -102,6 +105,7 @@ void GameObject::AttachTo(GameObject* parent, std::unique_ptr<GameObject> self, 
         ForEachInHierarchy([newScene](GameObject* g) { g->scene_ = newScene; });
     }
     parent_ = parent;
+    ++hierarchyVersion_;
     auto& list = parent ? parent->children_ : scene_->roots_;
     if (index < 0 || index > static_cast<int>(list.size())) list.push_back(std::move(self));
     else list.insert(list.begin() + index, std::move(self));

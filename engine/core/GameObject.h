@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -92,6 +93,12 @@ public:
         return out;
     }
 
+    // Bumped whenever any object anywhere is attached, detached, reordered among its siblings,
+    // activated or deactivated in the hierarchy, or gains or loses a component: systems that keep
+    // flattened views of a tree (the UI) rebuild them only when it moves.
+    static std::uint64_t HierarchyVersion() { return hierarchyVersion_; }
+    static void BumpHierarchyVersion() { ++hierarchyVersion_; }
+
     // Walks this object and its descendants depth-first (parent before children).
     template <class F> void ForEachInHierarchy(F&& f) {
         f(this);
@@ -127,6 +134,7 @@ private:
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
     std::vector<std::unique_ptr<GameObject>> children_;
+    static inline std::uint64_t hierarchyVersion_ = 1;
 };
 
 template <class T> T* Component::GetComponent() const { return gameObject_->GetComponent<T>(); }

@@ -311,6 +311,7 @@ void Scene::DestroyComponentNow(Component* c) {
     DisableComponent(c);
     if (live_ && c->awoken_ && !c->IsDestroyed()) c->OnDestroy();
     c->destroyed_ = true;
+    GameObject::BumpHierarchyVersion();
     auto& list = go->components_;
     for (auto it = list.begin(); it != list.end(); ++it) {
         if (it->get() == c) {

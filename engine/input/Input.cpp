@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include <SDL.h>
+
 #include "engine/core/Log.h"
 
 namespace lapline {
@@ -13,6 +15,17 @@ Touch Input::GetTouch(int index) {
         return Touch{};
     }
     return s.touches[static_cast<std::size_t>(index)];
+}
+
+void Input::StartTextInput() {
+    s.textInput = true;
+    // The system's text input (and a phone's keyboard) exists only with a video subsystem.
+    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_StartTextInput();
+}
+
+void Input::StopTextInput() {
+    s.textInput = false;
+    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_StopTextInput();
 }
 
 }  // namespace lapline

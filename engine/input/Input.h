@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <string>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -26,12 +27,14 @@ struct GamepadPointer {
 // Everything Input reports for one frame; written by the InputSystem only.
 struct InputState {
     static constexpr int kMouseButtons = 5;
-    static constexpr int kKeyCount = static_cast<int>(Key::Digit9) + 1;
+    static constexpr int kKeyCount = static_cast<int>(Key::Backspace) + 1;
     std::vector<Touch> touches;
     std::array<InputSwitch, kMouseButtons> buttons{};
     std::array<InputSwitch, kKeyCount> keys{};
     glm::vec2 mousePosition{0.f};
     bool touchSupported = false;
+    bool textInput = false;
+    std::string inputString;
     static constexpr int kPadButtons = static_cast<int>(GamepadButton::Count);
     static constexpr int kPadAxes = static_cast<int>(GamepadAxis::Count);
     static constexpr int kNavigation = static_cast<int>(Navigation::Count);
@@ -74,6 +77,13 @@ public:
     static bool GetKeyDown(Key key) { return ValidKey(key) && s.keys[Index(key)].down; }
     static bool GetKeyUp(Key key) { return ValidKey(key) && s.keys[Index(key)].up; }
 
+    // Text typing, for input fields. While it is on (between StartTextInput and StopTextInput; a
+    // phone shows its keyboard) the characters typed this frame are in inputString, UTF-8, with
+    // '\b' for each Backspace and '\n' for each Enter (key repeats included), in typing order.
+    static void StartTextInput();
+    static void StopTextInput();
+    static bool textInputActive() { return s.textInput; }
+    static const std::string& inputString() { return s.inputString; }
     // Gamepads, all connected ones together: a button is held while any pad holds it; an axis
     // reads the pad that pushes it furthest. Sticks in [-1, 1] with +y up, triggers in [0, 1].
     static int gamepadCount() { return s.gamepadCount; }

@@ -10,8 +10,8 @@
 namespace lapline {
 namespace {
 
-constexpr std::string_view kMembers[] = {"frame", "touch", "x", "y", "finger", "key", "key_down", "key_up"};
-constexpr std::string_view kActions[] = {"touch", "key", "key_down", "key_up"};
+constexpr std::string_view kMembers[] = {"frame", "touch", "x", "y", "finger", "key", "key_down", "key_up", "text"};
+constexpr std::string_view kActions[] = {"touch", "key", "key_down", "key_up", "text"};
 // The last frame a line may name: over a year at 60 frames a second, and far from any overflow
 // (a "key" line also releases the key on the next frame).
 constexpr std::int64_t kMaxFrame = 2147483647;
@@ -50,10 +50,11 @@ public:
                                         std::string(a) + "\"";
             action = a;
         }
-        if (action.empty()) return "missing an action (\"touch\", \"key\", \"key_down\" or \"key_up\")";
+        if (action.empty()) return "missing an action (\"touch\", \"key\", \"key_down\", \"key_up\" or \"text\")";
         if (action != "touch") {
             for (auto m : {"x", "y", "finger"})
                 if (Find(j, m)) return "\"" + std::string(m) + "\" belongs to touch lines only";
+            if (action == "text") return ParseText(j, f, out);
             return ParseKey(j, action, f, out);
         }
         return ParseTouch(j, f, out);
@@ -81,6 +82,17 @@ private:
             e.type = WindowEvent::Type::KeyUp;
             out.push_back({action == "key" ? f + 1 : f, e});
         }
+        return {};
+    }
+
+    // Characters typed into a focused input field (UTF-8), as the system's text input sends them.
+    static std::string ParseText(const Json& j, std::int64_t f, std::vector<InputScript::Entry>& out) {
+        const Json& text = *Find(j, "text");
+        if (!text.is_string()) return "\"text\" must be a string";
+        WindowEvent e;
+        e.type = WindowEvent::Type::TextInput;
+        e.text = text.get<std::string>();
+        out.push_back({f, e});
         return {};
     }
 

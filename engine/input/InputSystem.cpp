@@ -37,6 +37,7 @@ void InputSystem::BeginFrame() {
     Input::State& s = Input::s;
     for (auto& b : s.buttons) b.down = b.up = false;
     for (auto& k : s.keys) k.down = k.up = false;
+    s.inputString.clear();
 
     // Touches that ended last frame are gone; the others start the frame still.
     for (std::size_t i = s.touches.size(); i-- > 0;) {
@@ -96,7 +97,12 @@ void InputSystem::Translate(const WindowEvent& e) {
         case T::FingerDown: push(Op::Kind::Touch, Op::Action::Down, 0, e.fingerId); break;
         case T::FingerMotion: push(Op::Kind::Touch, Op::Action::Move, 0, e.fingerId); break;
         case T::FingerUp: push(Op::Kind::Touch, Op::Action::Up, 0, e.fingerId); break;
+        case T::TextInput:
+            if (Input::s.textInput) Input::s.inputString += e.text;
+            break;
         case T::KeyDown:
+            if (Input::s.textInput && e.key == Key::Backspace) Input::s.inputString += '\b';
+            if (Input::s.textInput && e.key == Key::Enter) Input::s.inputString += '\n';
             if (!e.repeat && e.key != Key::Unknown) push(Op::Kind::Key, Op::Action::Down, static_cast<int>(e.key));
             break;
         case T::KeyUp:

@@ -5,7 +5,7 @@
 namespace lapline {
 namespace {
 struct Named { Key key; std::string_view name; };
-constexpr std::array<Named, 8> kSpecial{{
+constexpr std::array<Named, 9> kSpecial{{
     {Key::Escape, "escape"},
     {Key::Space, "space"},
     {Key::Enter, "enter"},
@@ -13,6 +13,7 @@ constexpr std::array<Named, 8> kSpecial{{
     {Key::Right, "right"},
     {Key::Up, "up"},
     {Key::Down, "down"},
+    {Key::Backspace, "backspace"},
     {Key::Unknown, "unknown"},
 }};
 constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyz";

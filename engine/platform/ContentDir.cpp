@@ -108,4 +108,9 @@ std::string ContentDir::Resolve(std::string_view relative) {
     return authored;
 }
 
+std::string ContentDir::Find(std::string_view relative) {
+    std::string path = Resolve(relative);
+    return !path.empty() && SafeFile::Exists(path) ? path : std::string();
+}
+
 }  // namespace lapline

@@ -32,6 +32,10 @@ public:
     // or through the working folder), else empty.
     static std::string ContentNameOf(const std::string& typed);
 
+    // The file `relative` names (Resolve: the content folder, else the generated content), or empty
+    // when neither has it; an unsafe path is logged and gives empty too.
+    static std::string Find(std::string_view relative);
+
     // The folder of the running executable, without a trailing slash (empty if unknown).
     static std::string ExecutableFolder();
 };

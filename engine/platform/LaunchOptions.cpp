@@ -7,6 +7,8 @@
 #include <charconv>
 #include <cstring>
 
+#include "engine/platform/SystemLanguage.h"
+
 namespace lapline {
 namespace {
 LaunchOptions& CurrentRef() {
@@ -109,6 +111,8 @@ bool LaunchOptions::Parse(const std::vector<std::string>& args, LaunchOptions& o
                 error = "--events: " + error;
                 return false;
             }
+        } else if (a == "--audio-out") {
+            if (!value(out.audioOut)) return false;
         } else if (a == "--screenshot") {
             if (!value(out.screenshot)) return false;
         } else if (a == "--at-frame") {
@@ -119,6 +123,13 @@ bool LaunchOptions::Parse(const std::vector<std::string>& args, LaunchOptions& o
                 return false;
             }
             out.screenshotFrame = n;
+        } else if (a == "--lang") {
+            if (!value(v)) return false;
+            if (SystemLanguages::FromCode(v) == SystemLanguage::Unknown) {
+                error = "--lang takes a language code such as en, fr or pt_BR, not \"" + v + "\"";
+                return false;
+            }
+            out.lang = v;
         } else if (a == "--log-level") {
             if (!value(v)) return false;
             if (v != "info" && v != "warning" && v != "error" && v != "none") {
@@ -156,11 +167,15 @@ std::string LaunchOptions::Usage(const std::string& program) {
            "  --scene FILE          scene to start, relative to the content folder (scenes/main.json)\n"
            "  --input FILE          scripted touches and keys, one JSON object a line\n"
            "  --events FILE         record the game's events there, one JSON object a line\n"
+           "  --audio-out FILE.wav  mix the game's sound into this WAV file (in step with the frames)\n"
+           "                        instead of the sound card; works with --headless too\n"
            "  --seed N              seed of the game's first level and of the engine's random source\n"
            "  --screenshot FILE     write a PNG of frame --at-frame N (default 1) and keep running;\n"
            "                        works with --headless too (drawn offscreen)\n"
            "  --at-frame N          the frame --screenshot takes\n"
            "  --log-level LEVEL     info, warning, error or none (standard error)\n"
+           "  --lang CODE           play in this language (en, fr, de, es, it, pt, ru...) instead of\n"
+           "                        the system's\n"
            "  --dev                 developer's build: debug keys (R restart, Q quit, U next level)\n"
            "  --autoplay            a built-in player plays: draws routes, races, game after game;\n"
            "                        with --input it only presses the controls, the script draws\n"

@@ -18,10 +18,12 @@ struct LaunchOptions {
     std::string scene = "scenes/main.json";
     std::string inputFile;  // scripted touches and keys (JSON lines); empty for none
     std::string eventsFile;  // where the game's events are recorded (JSON lines); empty for none
+    std::string audioOut;    // WAV file the mixed sound is rendered into; empty to play it
     std::string screenshot;            // PNG written at the end of frame `screenshotFrame`
     std::int64_t screenshotFrame = 1;  // --at-frame (1 is the first frame)
     bool dev = false;  // the developer's build: authoring aids and debug keys
     bool autoplay = false;  // the built-in player plays the game
+    std::string lang;  // language code that replaces the device's language ("fr", "pt_BR"); empty for none
     bool help = false;
     bool version = false;
     // The window: full screen, or this size in window coordinates (0 × 0: the portrait default,

@@ -42,6 +42,7 @@ Key TranslateKey(SDL_Keycode k) {
         case SDLK_ESCAPE:
         case SDLK_AC_BACK: return Key::Escape;
         case SDLK_SPACE: return Key::Space;
+        case SDLK_BACKSPACE: return Key::Backspace;
         case SDLK_RETURN:
         case SDLK_KP_ENTER: return Key::Enter;
         case SDLK_LEFT: return Key::Left;
@@ -206,6 +207,10 @@ bool Window::PollEvent(WindowEvent& out) {
                 out.type = e.type == SDL_KEYDOWN ? WindowEvent::Type::KeyDown : WindowEvent::Type::KeyUp;
                 out.key = TranslateKey(e.key.keysym.sym);
                 out.repeat = e.key.repeat != 0;
+                return true;
+            case SDL_TEXTINPUT:
+                out.type = WindowEvent::Type::TextInput;
+                out.text = e.text.text;
                 return true;
             default:
                 if (TranslateGamepadEvent(e, out)) return true;

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include <glm/vec2.hpp>
 
@@ -17,6 +18,7 @@ enum class Key {
     Down,
     A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
     Digit0, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9,
+    Backspace,
 };
 
 // Game controller buttons and axes, in the layout of the common console pads (A at the bottom of
@@ -47,6 +49,7 @@ struct WindowEvent {
         FingerMotion,
         KeyDown,      // key, repeat
         KeyUp,        // key
+        TextInput,    // text: characters typed (UTF-8), while text input is on
         GamepadAdded,       // gamepadId: a controller was connected (or found at start)
         GamepadRemoved,     // gamepadId
         GamepadButtonDown,  // gamepadId, gamepadButton
@@ -66,6 +69,7 @@ struct WindowEvent {
     Key key = Key::Unknown;
     bool repeat = false;
     glm::ivec2 size{0};
+    std::string text;
     // The controller, stable while it stays connected.
     std::int64_t gamepadId = 0;
     GamepadButton gamepadButton = GamepadButton::A;

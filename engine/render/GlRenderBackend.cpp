@@ -61,6 +61,26 @@ bool GlRenderBackend::Init() {
         v.lightColor = v.program.Uniform("uLightColor");
         v.ambient = v.program.Uniform("uAmbient");
     }
+    for (int i = 0; i < 2; ++i) {
+        UIVariant& u = uiVariants_[i];
+        u.program = GlProgram(GlShaders::kUIVertex, GlShaders::kUIFragment, i ? "#define SDF\n" : "", i ? "ui sdf" : "ui");
+        if (!u.program.valid()) return false;
+        u.screen = u.program.Uniform("uScreen");
+        u.tex = u.program.Uniform("uTex");
+        u.outlineColor = u.program.Uniform("uOutlineColor");
+        u.outlineWidth = u.program.Uniform("uOutlineWidth");
+        u.shadowColor = u.program.Uniform("uShadowColor");
+        u.shadowOffset = u.program.Uniform("uShadowOffset");
+        u.shadowSoftness = u.program.Uniform("uShadowSoftness");
+        u.shadow = u.program.Uniform("uShadow");
+    }
+    // Untextured UI samples this one white texel, so one program serves both.
+    glGenTextures(1, &whiteTexture_);
+    glBindTexture(GL_TEXTURE_2D, whiteTexture_);
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     skyProgram_ = GlProgram(GlShaders::kSkyVertex, GlShaders::kSkyFragment, "", "sky");
     if (!skyProgram_.valid()) return false;
     skyTop_ = skyProgram_.Uniform("uTop");
@@ -86,6 +106,12 @@ GlRenderBackend::~GlRenderBackend() {
         glDeleteBuffers(1, &m.ibo);
     }
     for (auto& [id, t] : textures_) glDeleteTextures(1, &t.id);
+    for (auto& [id, l] : uiLists_) {
+        glDeleteVertexArrays(1, &l.vao);
+        glDeleteBuffers(1, &l.vbo);
+        glDeleteBuffers(1, &l.ibo);
+    }
+    if (whiteTexture_) glDeleteTextures(1, &whiteTexture_);
     if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
     if (skyVbo_) glDeleteBuffers(1, &skyVbo_);
 }
@@ -155,7 +181,8 @@ const GlRenderBackend::GpuMesh* GlRenderBackend::Upload(const Mesh& mesh) {
 
 unsigned GlRenderBackend::Upload(const Texture& texture) {
     const Image& img = texture.image();
-    if (img.empty()) return 0;
+    const Texture::AlphaPixels& alpha = texture.alpha();
+    if (texture.isAlpha() ? alpha.data.empty() : img.empty()) return 0;
     auto [it, fresh] = textures_.try_emplace(texture.id());
     GpuTexture& g = it->second;
     if (fresh) {
@@ -166,12 +193,20 @@ unsigned GlRenderBackend::Upload(const Texture& texture) {
     if (g.version == texture.version()) return g.id;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     // Image rows are bottom-up, which is where GL puts t = 0.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width(), img.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 img.data().data());
-    const bool bilinear = texture.filter() == Texture::Filter::Bilinear;
-    if (bilinear) glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, bilinear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, bilinear ? GL_LINEAR : GL_NEAREST);
+    if (texture.isAlpha()) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, alpha.width, alpha.height, 0, GL_RED, GL_UNSIGNED_BYTE,
+                     alpha.data.data());
+        const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+        glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+    } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width(), img.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     img.data().data());
+    }
+    const bool mipmaps = texture.filter() == Texture::Filter::Bilinear;
+    const bool smooth = texture.filter() != Texture::Filter::Point;
+    if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : smooth ? GL_LINEAR : GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
     const GLint wrap = texture.wrap() == Texture::Wrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
@@ -186,6 +221,16 @@ void GlRenderBackend::ReleaseDead() {
             glDeleteBuffers(1, &it->second.vbo);
             glDeleteBuffers(1, &it->second.ibo);
             it = meshes_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = uiLists_.begin(); it != uiLists_.end();) {
+        if (it->second.alive.expired()) {
+            glDeleteVertexArrays(1, &it->second.vao);
+            glDeleteBuffers(1, &it->second.vbo);
+            glDeleteBuffers(1, &it->second.ibo);
+            it = uiLists_.erase(it);
         } else {
             ++it;
         }
@@ -357,6 +402,75 @@ void GlRenderBackend::Render(const RenderFrame& frame) {
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
+    glBindVertexArray(0);
+}
+
+void GlRenderBackend::RenderUI(const UIDrawList& list) {
+    if (list.commands.empty() || list.indices.empty()) return;
+    window_.MakeCurrent();
+    const glm::ivec2 size = window_.drawableSize();
+    auto [it, fresh] = uiLists_.try_emplace(list.id);
+    GpuUIList& g = it->second;
+    if (fresh) {
+        glGenVertexArrays(1, &g.vao);
+        glGenBuffers(1, &g.vbo);
+        glGenBuffers(1, &g.ibo);
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+        const GLsizei stride = sizeof(UIVertex);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(UIVertex, position));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(UIVertex, uv));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, (void*)offsetof(UIVertex, color));
+        g.alive = list.lifetime;
+    }
+    glBindVertexArray(g.vao);
+    if (fresh || g.version != list.version) {
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.vertices.size() * sizeof(UIVertex)),
+                     list.vertices.data(), GL_DYNAMIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.indices.size() * sizeof(std::uint32_t)),
+                     list.indices.data(), GL_DYNAMIC_DRAW);
+        g.version = list.version;
+    }
+    glViewport(0, 0, size.x, size.y);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glActiveTexture(GL_TEXTURE0);
+    int current = -1;
+    for (const UIDrawList::Command& c : list.commands) {
+        if (c.indexCount == 0) continue;
+        const int variant = c.material.shader == UIMaterial::Shader::Sdf ? 1 : 0;
+        const UIVariant& u = uiVariants_[variant];
+        if (variant != current) {
+            u.program.Use();
+            glUniform2f(u.screen, static_cast<float>(size.x), static_cast<float>(size.y));
+            glUniform1i(u.tex, 0);
+            current = variant;
+        }
+        const unsigned tex = c.material.texture ? Upload(*c.material.texture) : 0;
+        glBindTexture(GL_TEXTURE_2D, tex ? tex : whiteTexture_);
+        if (variant == 1) {
+            const UISdfStyle& s = c.material.sdf;
+            glUniform4fv(u.outlineColor, 1, &s.outlineColor[0]);
+            glUniform1f(u.outlineWidth, s.outlineWidth);
+            glUniform4fv(u.shadowColor, 1, &s.shadowColor[0]);
+            glUniform2fv(u.shadowOffset, 1, &s.shadowOffset[0]);
+            glUniform1f(u.shadowSoftness, s.shadowSoftness);
+            glUniform1i(u.shadow, s.hasShadow ? 1 : 0);
+        }
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(static_cast<std::uintptr_t>(c.firstIndex) * sizeof(std::uint32_t)));
+    }
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
     glBindVertexArray(0);
 }
 

@@ -28,6 +28,7 @@ public:
 
     glm::ivec2 TargetSize() const override;
     void Render(const RenderFrame& frame) override;
+    void RenderUI(const UIDrawList& list) override;
     bool ReadPixels(Image& out) override;
     void Present() override;
     bool Draws() const override { return true; }
@@ -35,6 +36,7 @@ public:
     // Uploaded meshes and textures currently held (tests check that dead ones are released).
     std::size_t CachedMeshCount() const { return meshes_.size(); }
     std::size_t CachedTextureCount() const { return textures_.size(); }
+    std::size_t CachedUIListCount() const { return uiLists_.size(); }
 
 private:
     struct GpuMesh {
@@ -54,6 +56,18 @@ private:
         int model = -1, viewProj = -1, normalMatrix = -1, texST = -1, color = -1, flags = -1,
             tex = -1, lightDir = -1, lightColor = -1, ambient = -1;
         std::uint64_t frameSet = 0;  // the Render call whose camera and light it holds
+    };
+
+    // The UI programs: sprite (colour times texture) and signed-distance-field glyphs.
+    struct UIVariant {
+        GlProgram program;
+        int screen = -1, tex = -1, outlineColor = -1, outlineWidth = -1, shadowColor = -1, shadowOffset = -1,
+            shadowSoftness = -1, shadow = -1;
+    };
+    struct GpuUIList {
+        unsigned vao = 0, vbo = 0, ibo = 0;
+        std::uint64_t version = 0;
+        std::weak_ptr<const void> alive;
     };
 
     explicit GlRenderBackend(Window& window);
@@ -76,6 +90,9 @@ private:
     int skyTop_ = -1, skyBottom_ = -1, skyFullAt_ = -1;
     std::unordered_map<std::uint64_t, GpuMesh> meshes_;
     std::unordered_map<std::uint64_t, GpuTexture> textures_;
+    UIVariant uiVariants_[2];
+    std::unordered_map<std::uint64_t, GpuUIList> uiLists_;
+    unsigned whiteTexture_ = 0;
     std::vector<const RenderFrame::Item*> opaque_, transparent_;
     std::vector<float> depthKeys_;
     std::vector<std::uint8_t> vertexScratch_;

@@ -95,4 +95,60 @@ void main() {
 }
 )";
 
+// Screen-space UI: positions in pixels, a straight-alpha vertex colour times the texture. The SDF
+// variant reads a glyph's distance field from the texture's alpha (0.5 on the edge, more inside),
+// antialiased over one pixel whatever the size it is drawn at, with an optional outline growing
+// outwards from the edge and a shadow: the same field sampled at an offset, drawn beneath.
+const char* const GlShaders::kUIVertex = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUV;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUV;
+out vec4 vColor;
+void main() {
+    vUV = aUV;
+    vColor = aColor;
+    gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const GlShaders::kUIFragment = R"(
+in vec2 vUV;
+in vec4 vColor;
+uniform sampler2D uTex;
+#ifdef SDF
+uniform vec4 uOutlineColor;
+uniform float uOutlineWidth;
+uniform vec4 uShadowColor;
+uniform vec2 uShadowOffset;
+uniform float uShadowSoftness;
+uniform int uShadow;
+#endif
+out vec4 fragColor;
+void main() {
+#ifdef SDF
+    float d = texture(uTex, vUV).a;
+    float w = max(fwidth(d) * 0.5, 1e-4);
+    float face = smoothstep(0.5 - w, 0.5 + w, d);
+    float outerEdge = 0.5 - uOutlineWidth;
+    float outer = uOutlineWidth > 0.0 ? smoothstep(outerEdge - w, outerEdge + w, d) : face;
+    vec3 rgb = mix(uOutlineColor.rgb, vColor.rgb, uOutlineWidth > 0.0 ? face : 1.0);
+    float a = outer * mix(uOutlineColor.a, 1.0, uOutlineWidth > 0.0 ? face : 1.0);
+    vec4 top = vec4(rgb, a * vColor.a);
+    if (uShadow != 0) {
+        float sd = texture(uTex, vUV - uShadowOffset).a;
+        float sw = w + uShadowSoftness;
+        float sa = smoothstep(outerEdge - sw, outerEdge + sw, sd) * uShadowColor.a * vColor.a;
+        float outA = top.a + sa * (1.0 - top.a);
+        vec3 outRgb = outA > 0.0 ? (top.rgb * top.a + uShadowColor.rgb * sa * (1.0 - top.a)) / outA : top.rgb;
+        top = vec4(outRgb, outA);
+    }
+    fragColor = top;
+#else
+    fragColor = vColor * texture(uTex, vUV);
+#endif
+}
+)";
+
 }  // namespace lapline

@@ -8,6 +8,8 @@ struct GlShaders {
     static const char* const kMeshFragment;
     static const char* const kSkyVertex;
     static const char* const kSkyFragment;
+    static const char* const kUIVertex;
+    static const char* const kUIFragment;
 };
 
 }  // namespace lapline

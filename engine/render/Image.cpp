@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 
 #include "engine/core/Log.h"
@@ -50,6 +51,23 @@ bool Image::SavePng(const std::string& path) const {
         Log::Error("Image: cannot write PNG " + path);
         return false;
     }
+    return true;
+}
+
+bool Image::LoadPng(const std::string& path, Image& out, std::string& error) {
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* pixels = stbi_load(path.c_str(), &w, &h, &channels, 4);
+    if (!pixels) {
+        const char* why = stbi_failure_reason();
+        error = "cannot read the picture " + path + ": " + (why ? why : "unknown error");
+        return false;
+    }
+    out = Image(w, h);
+    // The file's rows run top-down; ours bottom-up.
+    const std::size_t row = static_cast<std::size_t>(w) * 4;
+    for (int y = 0; y < h; ++y)
+        std::memcpy(&out.data_[static_cast<std::size_t>(h - 1 - y) * row], pixels + static_cast<std::size_t>(y) * row, row);
+    stbi_image_free(pixels);
     return true;
 }
 

@@ -29,6 +29,8 @@ public:
 
     // Writes an upright PNG (top row first in the file). False, with the reason logged, on failure.
     bool SavePng(const std::string& path) const;
+    // Reads a PNG file (any channel count, made RGBA). False, with `error` set, on failure.
+    static bool LoadPng(const std::string& path, Image& out, std::string& error);
 
 private:
     int width_ = 0;

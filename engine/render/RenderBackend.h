@@ -3,6 +3,7 @@
 
 #include "engine/render/Image.h"
 #include "engine/render/RenderFrame.h"
+#include "engine/render/UIDrawList.h"
 
 namespace lapline {
 
@@ -16,6 +17,9 @@ public:
     virtual glm::ivec2 TargetSize() const = 0;
     // Draws the frame into the back buffer (not shown until Present).
     virtual void Render(const RenderFrame& frame) = 0;
+    // Draws screen-space UI over what the picture holds (no depth, alpha-blended), after Render.
+    // Back ends that draw nothing ignore it.
+    virtual void RenderUI(const UIDrawList& list) {}
     // Reads the picture last drawn, before Present. False when this back end has no pixels.
     virtual bool ReadPixels(Image& out) = 0;
     // Shows the drawn frame.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cassert>
 #include <cmath>
 
 #include <glm/common.hpp>
@@ -77,7 +78,26 @@ std::shared_ptr<Texture> Texture::Solid(const glm::vec4& color) {
     return std::make_shared<Texture>(Image(1, 1, ToBytes(color)), Filter::Point, Wrap::Repeat);
 }
 
+std::shared_ptr<Texture> Texture::Alpha(int width, int height, Filter filter) {
+    auto t = std::make_shared<Texture>();
+    t->isAlpha_ = true;
+    t->alpha_.width = ClampSize(width);
+    t->alpha_.height = ClampSize(height);
+    t->alpha_.data.assign(static_cast<std::size_t>(t->alpha_.width) * t->alpha_.height, 0);
+    t->filter_ = filter;
+    t->wrap_ = Wrap::Clamp;
+    return t;
+}
+
+Texture::AlphaPixels& Texture::EditAlpha() {
+    assert(isAlpha_);
+    ++version_;
+    return alpha_;
+}
+
 void Texture::SetImage(Image image) {
+    isAlpha_ = false;
+    alpha_ = {};
     image_ = std::move(image);
     ++version_;
 }

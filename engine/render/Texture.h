@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include <glm/vec4.hpp>
 
@@ -14,7 +15,9 @@ namespace lapline {
 // from an RGBA buffer. As an asset it is named by a content path (see BuiltinAssets).
 class Texture : public Asset {
 public:
-    enum class Filter { Point, Bilinear };
+    // Bilinear also blends mipmap levels when drawn smaller; Linear reads the picture itself, which
+    // distance fields need (averaged levels would thin or drop fine strokes of small text).
+    enum class Filter { Point, Bilinear, Linear };
     enum class Wrap { Repeat, Clamp };
 
     Texture();
@@ -33,6 +36,20 @@ public:
 
     const Image& image() const { return image_; }
     void SetImage(Image image);
+
+    // A one-channel (R8) picture, `width` × `height` bytes, bottom row first. Shaders read it as
+    // white with the stored byte as alpha: distance-field glyph pages and masks, at a quarter of
+    // an RGBA picture's memory and upload.
+    struct AlphaPixels {
+        int width = 0;
+        int height = 0;
+        std::vector<std::uint8_t> data;
+    };
+    static std::shared_ptr<Texture> Alpha(int width, int height, Filter filter = Filter::Bilinear);
+    bool isAlpha() const { return isAlpha_; }
+    const AlphaPixels& alpha() const { return alpha_; }
+    // Writable pixels of a one-channel texture; counts as a change (the back end uploads again).
+    AlphaPixels& EditAlpha();
     Filter filter() const { return filter_; }
     Wrap wrap() const { return wrap_; }
     void SetFilter(Filter f);
@@ -47,6 +64,8 @@ public:
 
 private:
     Image image_;
+    AlphaPixels alpha_;
+    bool isAlpha_ = false;
     Filter filter_ = Filter::Bilinear;
     Wrap wrap_ = Wrap::Repeat;
     std::uint64_t id_;

@@ -4,11 +4,18 @@
 #include "engine/core/Log.h"
 #include "game/app/SavedData.h"
 #include "game/app/SavedDataController.h"
+#include "toolkit/audio/AudioManager.h"
 #include "toolkit/vibration/VibrationManager.h"
 
 namespace lapline {
 
 LAPLINE_REGISTER_COMPONENT(AppSettings)
+
+void AppSettings::Fields(FieldVisitor& v) {
+    Super::Fields(v);
+    v("savedDataController", savedDataController);
+    v("audioManager", audioManager);
+}
 
 SavedDataController* AppSettings::Saved() {
     SavedDataController* saved = savedDataController.get();
@@ -16,7 +23,14 @@ SavedDataController* AppSettings::Saved() {
     return saved;
 }
 
-void AppSettings::AwakeInstance() { VibrationManager::Enabled = VibrationsEnabled(); }
+void AppSettings::AwakeInstance() {
+    VibrationManager::Enabled = VibrationsEnabled();
+    if (audioManager) {
+        const bool audio = AudioEnabled();
+        audioManager->SetSFXEnabled(audio);
+        audioManager->SetMusicEnabled(audio);
+    }
+}
 
 bool AppSettings::VibrationsEnabled() {
     SavedDataController* saved = Saved();
@@ -37,6 +51,10 @@ bool AppSettings::AudioEnabled() {
 }
 
 void AppSettings::SetAudioEnabled(bool value) {
+    if (audioManager) {
+        audioManager->SetSFXEnabled(value);
+        audioManager->SetMusicEnabled(value);
+    }
     if (SavedDataController* saved = Saved()) {
         saved->SavedData().audioEnabled = value;
         saved->SaveData();

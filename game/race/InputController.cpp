@@ -3,10 +3,12 @@
 #include <glm/vec3.hpp>
 
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "game/core/CoreController.h"
 #include "game/race/IInputsListener.h"
+#include "toolkit/ui/UIUtils.h"
 
 namespace lapline {
 namespace {
@@ -20,6 +22,11 @@ bool FirstTouchIn(TouchPhase a, TouchPhase b = TouchPhase::Canceled) {
 glm::vec2 InputController::GetTouchPos() {
     return Input::touchCount() > 0 ? Input::touches().front().position : glm::vec2(0.f);
 }
+bool InputController::IsInputBlocked(const glm::vec2& screenPosition) {
+    if (inputBlockedTest) return inputBlockedTest(screenPosition);
+    return UIUtils::IsInputBlocked(screenPosition);
+}
+
 bool InputController::TouchDown() { return FirstTouchIn(TouchPhase::Began); }
 bool InputController::TouchHold() { return FirstTouchIn(TouchPhase::Moved, TouchPhase::Stationary); }
 bool InputController::TouchUp() { return FirstTouchIn(TouchPhase::Ended); }

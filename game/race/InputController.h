@@ -29,13 +29,11 @@ public:
     static bool TouchHold();  // moved or stationary
     static bool TouchUp();    // ended this frame (a cancelled touch is none of the three)
 
-    // Whether a UI control lies under a screen point. The UI layer installs its test here; until one
-    // is installed there is no UI to block anything.
+    // Whether a UI control lies under a screen point (UIUtils::IsInputBlocked: a button or an
+    // input blocker among the UI objects there). A test installed here replaces it.
     using InputBlockedTest = std::function<bool(const glm::vec2& screenPosition)>;
     static void SetInputBlockedTest(InputBlockedTest test) { inputBlockedTest = std::move(test); }
-    static bool IsInputBlocked(const glm::vec2& screenPosition) {
-        return inputBlockedTest && inputBlockedTest(screenPosition);
-    }
+    static bool IsInputBlocked(const glm::vec2& screenPosition);
 
     void Start() override;
     void Update() override;

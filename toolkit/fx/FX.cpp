@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
+#include "toolkit/audio/SFXInstance.h"
 #include "toolkit/fx/FXCamAnimator.h"
 #include "toolkit/pooling/PoolsManager.h"
 
@@ -25,6 +26,8 @@ FX* FX::PlayInstance(Transform* spawnerObj, Transform* otherParent) {
     return copy;
 }
 
+SFXInstance* FX::SfxInstance() const { return sfxInstance.get(); }
+
 FX* FX::TryPlayInstance(FX* fx, Transform* spawnerObj, Transform* otherParent) {
     return fx ? fx->PlayInstance(spawnerObj, otherParent) : nullptr;
 }
@@ -32,6 +35,7 @@ FX* FX::TryPlayInstance(FX* fx, Transform* spawnerObj, Transform* otherParent) {
 void FX::PlayInternal() {
     if (animator) animator->SetTrigger("Play");
     PlayParticles();
+    sfxInstance = soundFx.Play(transform());
     if (!cameraTrigger.empty()) {
         Camera* camera = Camera::main();
         FXCamAnimator* camAnimator = camera ? camera->GetComponent<FXCamAnimator>() : nullptr;
@@ -58,6 +62,7 @@ void FX::Fields(FieldVisitor& v) {
     v("particles", particles);
     v("cameraTrigger", cameraTrigger);
     v("defaultSpawningCont", defaultSpawningCont);
+    v("soundFx", soundFx);
     v.Method("PlayNow", [this] { PlayNow(); });
     v.Method("PlayParticles", [this] { PlayParticles(); });
     v.Method("StopParticles", [this] { StopParticles(); });

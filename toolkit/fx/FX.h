@@ -4,18 +4,20 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "toolkit/audio/SFX.h"
 
 namespace lapline {
 
 class Animator;
 class ParticleSystem;
+class SFXInstance;
 class Transform;
 
 // A visual effect, authored as a template carrying this component. Playing it takes a pooled copy
 // of the template, attaches the copy to the object that caused it, fires the copy's "Play"
-// trigger, starts its particle systems and optionally fires a trigger on the main camera's
+// trigger, starts its particle systems, plays its sound and optionally fires a trigger on the main camera's
 // animator. The copy goes back to its pool when something gives it back (a DelayedDestroy on the
-// template). There is no sound yet: an effect plays silently.
+// template). Its sound plays under the copy and stops with it.
 class FX : public Behaviour {
     LAPLINE_COMPONENT(FX, Behaviour)
 public:
@@ -25,6 +27,10 @@ public:
     Ref<ParticleSystem> particles;                 // optional single system (older form, still honoured)
     std::string cameraTrigger;                     // fired on the camera's FXCamAnimator; empty for none
     Ref<Transform> defaultSpawningCont;            // the place used when the caller names none
+    SFX soundFx;                                   // played under the copy
+
+    // The sound this copy played last; none before its first play or when it had none.
+    SFXInstance* SfxInstance() const;
 
     // Called on the template: a pooled copy under `otherParent` (the spawner when none), switched
     // on and played, then placed and turned like `spawnerObj` (the default container when none).
@@ -42,8 +48,11 @@ public:
     void Fields(FieldVisitor& v) override;
 
 protected:
-    // Runs on the copy: animator trigger, particles, camera trigger.
+    // Runs on the copy: animator trigger, particles, sound, camera trigger.
     void PlayInternal();
+
+private:
+    Ref<SFXInstance> sfxInstance;
 };
 
 }  // namespace lapline

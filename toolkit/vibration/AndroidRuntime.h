@@ -15,14 +15,17 @@ struct VibrationEffectCall {
 };
 
 // What the game needs of the engine's bridge to the Android runtime: static fields of Android
-// classes, and the vibrator service of the running activity. On a device without the Android
-// runtime every query fails and every call does nothing (DesktopAndroidRuntime).
+// classes, the system settings, and the vibrator service of the running activity. On a device
+// without the Android runtime every query fails and every call does nothing (DesktopAndroidRuntime).
 class AndroidRuntime {
 public:
     virtual ~AndroidRuntime() = default;
     // A static int field of an Android class ("android.os.Build$VERSION", "SDK_INT"); none when
     // the class or field cannot be read.
     virtual std::optional<int> GetStaticIntField(const std::string& className, const std::string& field) = 0;
+    // An integer system setting ("accelerometer_rotation"): Settings$System.getInt with the
+    // current activity's content resolver; none when it cannot be read.
+    virtual std::optional<int> GetSystemSettingInt(const std::string& name) = 0;
     // The vibrator service of the current activity: getSystemService("vibrator").
     virtual bool AcquireVibrator() = 0;
     virtual void Vibrate(std::int64_t milliseconds) = 0;
@@ -37,11 +40,12 @@ public:
     static void SetCurrent(AndroidRuntime* runtime);  // null: back to the desktop runtime
 };
 
-// A desktop has no Android runtime: queries answer as such a device would (no field, no
-// vibrator); the pulses it is still asked for are logged once and sent to a gamepad's rumble.
+// A desktop has no Android runtime: queries answer as such a device would (no field, no setting,
+// no vibrator); the pulses it is still asked for are logged once and sent to a gamepad's rumble.
 class DesktopAndroidRuntime final : public AndroidRuntime {
 public:
     std::optional<int> GetStaticIntField(const std::string&, const std::string&) override { return std::nullopt; }
+    std::optional<int> GetSystemSettingInt(const std::string&) override { return std::nullopt; }
     bool AcquireVibrator() override;
     void Vibrate(std::int64_t milliseconds) override;
     void Vibrate(const std::vector<std::int64_t>& pattern, int repeat) override;

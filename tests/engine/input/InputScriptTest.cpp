@@ -63,6 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"UnknownKey", "{\"frame\":1,\"key\":\"hyper\"}", "taps.jsonl:1:", "unknown key \"hyper\""},
         BadScript{"TypoInAMember", "{\"frame\":1,\"key\":\"a\",\"fram\":2}", "taps.jsonl:1:", "unknown member \"fram\""},
         BadScript{"PositionOnAKey", "{\"frame\":1,\"key\":\"a\",\"x\":1}", "taps.jsonl:1:", "touch lines only"},
+        BadScript{"TextNotAString", "{\"frame\":1,\"text\":5}", "taps.jsonl:1:", "\"text\" must be a string"},
         BadScript{"SecondLineBadAfterAGoodOne", "{\"frame\":1,\"touch\":\"down\",\"x\":1,\"y\":2}\r\n{\"frame\":2,",
                   "taps.jsonl:2:", "not valid JSON"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -72,11 +73,14 @@ TEST(InputScript, EntriesAreOrderedByFrameAndKeepFileOrderWithinAFrame) {
     std::string error;
     ASSERT_TRUE(InputScript::Parse("{\"frame\":5,\"key\":\"b\"}\n"
                                    "{\"frame\":2,\"touch\":\"down\",\"x\":1,\"y\":2}\n"
-                                   "{\"frame\":2,\"touch\":\"up\"}\n",
+                                   "{\"frame\":2,\"touch\":\"up\"}\n"
+                                   "{\"frame\":7,\"text\":\"\u00e9t\u00e9\"}\n",
                                    "s.jsonl", script, error))
         << error;
     const auto& e = script.entries();
-    ASSERT_EQ(e.size(), 4u);
+    ASSERT_EQ(e.size(), 5u);
+    EXPECT_EQ(e[4].event.type, WindowEvent::Type::TextInput);
+    EXPECT_EQ(e[4].event.text, "\xC3\xA9t\xC3\xA9");
     EXPECT_EQ(e[0].event.type, WindowEvent::Type::FingerDown);
     EXPECT_EQ(e[1].event.type, WindowEvent::Type::FingerUp);
     EXPECT_EQ(e[1].event.position, glm::vec2(1, 2)) << "an up without a position ends where the finger was";

@@ -171,6 +171,25 @@ TEST_F(InputSystemTest, ScriptedKeysPressAndHold) {
     EXPECT_TRUE(journal->lines.empty()) << "keys are not touches";
 }
 
+// Typed text reaches inputString only while text input is on, for one frame, with Backspace and
+// Enter (repeats included) as '\b' and '\n' in typing order.
+TEST_F(InputSystemTest, TypedTextIsReadWhileTextInputIsOn) {
+    Script(R"({"frame":1,"text":"no"}
+{"frame":3,"text":"ab"}
+{"frame":3,"key":"backspace"}
+{"frame":3,"text":"\u0436"}
+{"frame":4,"key":"enter"})");
+    std::vector<std::string> seen;
+    for (int f = 1; f <= 5; ++f) {
+        if (f == 2) Input::StartTextInput();
+        Frames(1);
+        seen.push_back(Input::inputString());
+    }
+    Input::StopTextInput();
+    EXPECT_EQ(seen, (Lines{"", "", "ab\b\xD0\xB6", "\n", ""}));
+    EXPECT_FALSE(Input::textInputActive());
+}
+
 // The desktop mouse is the first touch; a mouse event the system made from a real touch is not
 // a second touch, since that touch arrives as a finger. A click inside one frame is not lost.
 TEST_F(InputSystemTest, MouseLeftButtonIsTheFirstTouch) {

@@ -10,6 +10,8 @@
 #include "engine/platform/TempFolder.h"
 #include "game/app/AppSettings.h"
 #include "game/app/SavedDataController.h"
+#include "engine/audio/AudioMixer.h"
+#include "toolkit/audio/AudioManager.h"
 #include "toolkit/vibration/VibrationManager.h"
 
 using namespace lapline;
@@ -28,16 +30,37 @@ protected:
         DataDir::SetOverride("");
         VibrationManager::Enabled = true;
     }
-    AppSettings* Create() {
+    AppSettings* Create(AudioManager* audio = nullptr) {
         GameObject* go = GameObject::Create("App", &scene);
         go->SetActive(false);
         saved = go->AddComponent<SavedDataController>();
         auto* settings = go->AddComponent<AppSettings>();
         settings->savedDataController = saved;
+        settings->audioManager = audio;
         go->SetActive(true);
         return settings;
     }
     std::string RecordFile() { return data.Read("player.json"); }
+    // An audio manager over a mixer of its own, both groups on.
+    AudioManager* Audio() {
+        ContentErrors errors;
+        mixer = AudioMixer::FromJson(Json::parse(R"({"groups": [{"name": "Master", "parent": "", "volume": 0},
+            {"name": "Music", "parent": "Master", "volume": 0}, {"name": "Effects", "parent": "Master", "volume": 0}],
+            "exposedParameters": [{"name": "M", "group": "Music"}, {"name": "S", "group": "Effects"}]})"), "mixer.json", errors);
+        auto* audio = GameObject::Create("Audio", &scene)->AddComponent<AudioManager>();
+        audio->mixer = mixer;
+        audio->musicVolumeParamName = "M";
+        audio->sfxVolumeParamName = "S";
+        return audio;
+    }
+    // The two groups' parameters, music then effects.
+    std::pair<float, float> Groups() {
+        std::pair<float, float> p{1.f, 1.f};
+        EXPECT_TRUE(mixer->GetFloat("M", p.first));
+        EXPECT_TRUE(mixer->GetFloat("S", p.second));
+        return p;
+    }
+    std::shared_ptr<AudioMixer> mixer;
 
     TempFolder data;
     Scene scene{"settings"};
@@ -72,6 +95,23 @@ TEST_F(AppSettingsTest, EveryChangeIsAppliedStoredAndSaved) {
     EXPECT_EQ(RecordFile(), R"({"inventory":{"keys":[],"values":[]},"vibrationEnabled":false,"audioEnabled":true})");
     EXPECT_FALSE(settings->VibrationsEnabled());
     EXPECT_TRUE(settings->AudioEnabled());
+}
+
+TEST_F(AppSettingsTest, TheStoredAudioSettingIsAppliedAtCreationAndOnEveryChange) {
+    using Pair = std::pair<float, float>;
+    // A fresh record: a new player starts silent.
+    AppSettings* settings = Create(Audio());
+    EXPECT_EQ(Groups(), Pair(-100.f, -100.f));
+    settings->SetAudioEnabled(true);
+    EXPECT_EQ(Groups(), Pair(0.f, 0.f));
+    EXPECT_EQ(RecordFile(), R"({"inventory":{"keys":[],"values":[]},"vibrationEnabled":true,"audioEnabled":true})");
+    settings->SetAudioEnabled(false);
+    EXPECT_EQ(Groups(), Pair(-100.f, -100.f));
+    scene.Clear();
+    // The next start reads it back.
+    std::ofstream(data / "player.json") << R"({"inventory":{"keys":[],"values":[]},"vibrationEnabled":true,"audioEnabled":true})";
+    Create(Audio());
+    EXPECT_EQ(Groups(), Pair(0.f, 0.f));
 }
 
 TEST_F(AppSettingsTest, WithoutASavedRecordTheDefaultsHoldAndTheErrorIsLogged) {

@@ -24,6 +24,8 @@
 #include "game/app/AutoPlayer.h"
 #include "game/app/AutoPlayerRoute.h"
 #include "game/app/AutoPlayerThrottle.h"
+#include "game/app/GameDeviceServices.h"
+#include "toolkit/ui/TextWrapper.h"
 #include "game/core/CoreController.h"
 #include "game/core/RacerDef.h"
 #include "game/core/Section.h"
@@ -464,3 +466,51 @@ TEST(AutoPlayerWithoutGameTest, AScenewithoutTheApplicationIsReportedOnce) {
 }
 
 }  // namespace
+
+// The window going to the background pauses the race: the game's time stops and the pause sign
+// shows; back in front, the countdown shows 3, 2, 1 over three seconds of real time, then the
+// race goes on.
+TEST_F(AutoPlayerGameTest, TheBackgroundPausesTheRaceUntilTheCountdownAfterItsReturn) {
+    ASSERT_TRUE(loaded && app && core);
+    auto* device = scene.FindObjectOfType<GameDeviceServices>();
+    ASSERT_TRUE(device && device->pauseOverlay && device->pausedSign && device->countdownText);
+    ASSERT_TRUE(RunUntil([&] { return In(core->GS_RACING); }, 1200));
+    RunUntil([] { return false; }, 60);
+    Transform* car = core->CurrentSection()->player->transform();
+    auto window = [&](WindowEvent::Type type) {
+        WindowEvent e;
+        e.type = type;
+        input.Push(e);
+    };
+    window(WindowEvent::Type::FocusLost);
+    RunUntil([] { return false; }, 1);
+    EXPECT_EQ(Time::timeScale(), 0.f);
+    EXPECT_TRUE(device->pauseOverlay->activeInHierarchy());
+    EXPECT_TRUE(device->pausedSign->activeInHierarchy());
+    EXPECT_FALSE(device->countdownText->gameObject()->activeInHierarchy());
+    const glm::vec3 held = car->position();
+    RunUntil([] { return false; }, 120);
+    EXPECT_EQ(car->position(), held);
+
+    window(WindowEvent::Type::FocusGained);
+    std::vector<std::string> shown;
+    int frames = 0;
+    RunUntil(
+        [&] {
+            if (device->countdownText->gameObject()->activeInHierarchy() &&
+                (shown.empty() || shown.back() != device->countdownText->text()))
+                shown.push_back(device->countdownText->text());
+            ++frames;
+            return Time::timeScale() > 0.f;
+        },
+        400);
+    EXPECT_EQ(shown, (std::vector<std::string>{"3", "2", "1"}));
+    EXPECT_NEAR(frames, 181, 3);
+    EXPECT_FALSE(device->pausedSign->activeInHierarchy());
+    RunUntil([] { return false; }, 2);
+    EXPECT_FALSE(device->pauseOverlay->activeInHierarchy());
+    EXPECT_TRUE(In(core->GS_RACING));
+    RunUntil([] { return false; }, 30);
+    EXPECT_GT(glm::distance(car->position(), held), 10.f);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+}

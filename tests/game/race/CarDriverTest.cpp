@@ -28,7 +28,12 @@
 #include "game/core/CoreDef.h"
 #include "game/core/CoreDefProvider.h"
 #include "game/core/SkinsDef.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/NullAudioBackend.h"
 #include "game/race/AutoBoost.h"
+#include "game/race/CarSounds.h"
 #include "game/race/CarDriver.h"
 #include "game/race/RaceRunner.h"
 #include "game/race/SplineRunner.h"
@@ -629,3 +634,76 @@ INSTANTIATE_TEST_SUITE_P(Cases, CarOnALoopCaseTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+// The player's car sounds on the silent back end, which keeps what plays.
+class CarSoundsTest : public CarDriverTest {
+protected:
+    void SetUp() override {
+        CarDriverTest::SetUp();
+        engine.AddSystem(&audio);
+    }
+    void TearDown() override {
+        CarDriverTest::TearDown();
+        engine.RemoveSystem(&audio);
+    }
+    CarSounds* AddSounds() {
+        GameObject* car = driver->gameObject();
+        auto* sounds = car->AddComponent<CarSounds>();
+        sounds->driver = driver;
+        sounds->engineSource = Loop(car, "EngineSound", "audio/EngineLoop.ogg");
+        sounds->skidSource = Loop(car, "SkidSound", "audio/Skid.ogg");
+        sounds->skidSource->volume = 0.f;
+        sounds->boostSfx.clip = AssetDatabase::Load<AudioClip>("audio/Boost.ogg");
+        return sounds;
+    }
+    static AudioSource* Loop(GameObject* car, const char* name, const char* clip) {
+        auto* s = GameObject::Create(name, car->transform())->AddComponent<AudioSource>();
+        s->clip = AssetDatabase::Load<AudioClip>(clip);
+        s->loop = true;
+        s->Play();
+        return s;
+    }
+    int BoostSounds() const {
+        int n = 0;
+        for (int i = 0; i < driver->transform()->childCount(); ++i)
+            n += driver->transform()->GetChild(i)->gameObject()->name() == "SFX_Boost";
+        return n;
+    }
+    AudioSystem audio{std::make_unique<NullAudioBackend>()};
+};
+
+TEST_F(CarSoundsTest, TheEngineRevsWithSpeedTheTyresSquealInHardTurnsAndABoostWhooshes) {
+    MakeCar({0.f, 1.f, -150.f}, false);
+    CarSounds* sounds = AddSounds();
+    Frames(3);
+    EXPECT_TRUE(sounds->engineSource->isPlaying());
+    EXPECT_FLOAT_EQ(sounds->engineSource->pitch, sounds->idlePitch);
+    EXPECT_FLOAT_EQ(sounds->engineSource->volume, sounds->idleVolume);
+
+    driver->isRunning = true;
+    Frames(40);
+    const float s = std::min(1.f, Speed() / sounds->topSpeed);
+    EXPECT_GT(s, 0.5f);
+    EXPECT_NEAR(sounds->engineSource->pitch, sounds->idlePitch + (sounds->topPitch - sounds->idlePitch) * s, 1e-3f);
+    EXPECT_EQ(sounds->skidSource->volume, 0.f) << "straight ahead";
+
+    // Weaving hard from side to side: the heading swings at the car's full turn rate.
+    for (int i = 0; i < 20; ++i) {
+        driver->SetRotation(i % 10 < 5 ? kRight : -kRight);
+        Frames(1);
+    }
+    EXPECT_GT(sounds->turnRate, sounds->skidTurnRate);
+    EXPECT_GT(sounds->skidSource->volume, 0.f);
+
+    EXPECT_EQ(BoostSounds(), 0);
+    driver->Boost();
+    Frames(2);
+    driver->Boost();
+    Frames(2);
+    EXPECT_EQ(BoostSounds(), 1) << "one whoosh as the boost starts, none while it is held";
+
+    driver->Crash();
+    Frames(2);
+    EXPECT_FALSE(sounds->engineSource->isPlaying());
+    EXPECT_FALSE(sounds->skidSource->isPlaying());
+}

@@ -17,6 +17,11 @@
 #include "game/race/IInputsListener.h"
 #include "game/race/InputController.h"
 #include "game/race/Player.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UISystem.h"
 #include "toolkit/vibration/VibrationManager.h"
 
 using namespace lapline;
@@ -167,6 +172,47 @@ TEST_F(InputDispatchTest, TouchesBeginningOnTheUiNeverReachTheGame) {
     Up(100, 950);
     Frame();
     EXPECT_EQ(drawer->Take(), (Lines{"down 100,500,0", "move 100,950,0", "up"}));
+}
+
+// With the real UI: a tap with the mouse (the first touch, through the input system) on a button
+// clicks it and never reaches the game; a tap beside it does.
+TEST_F(InputDispatchTest, ATapOnAButtonClicksItAndNeverReachesTheGame) {
+    ui::UISystem uiSystem(engine, nullptr);
+    GameObject* canvasObject = GameObject::Create("Canvas", &scene);
+    canvasObject->AddComponent<ui::RectTransform>();
+    canvasObject->AddComponent<ui::Canvas>();
+    GameObject* play = GameObject::Create("Play", canvasObject->transform());
+    auto* rect = play->AddComponent<ui::RectTransform>();
+    rect->SetAnchoredPosition({0, -600});  // 300 pixels below the centre of 540×960
+    rect->SetSizeDelta({400, 200});
+    play->AddComponent<ui::Image>();
+    int clicks = 0;
+    play->AddComponent<ui::Button>()->onClick += [&] { ++clicks; };
+    auto mouse = [&](WindowEvent::Type type, float x, float y) {
+        WindowEvent e;
+        e.type = type;
+        e.position = {x, y};
+        input.Push(e);
+    };
+    mouse(WindowEvent::Type::MouseDown, 270, 180);
+    Frame();
+    mouse(WindowEvent::Type::MouseMotion, 270, 400);
+    Frame();
+    mouse(WindowEvent::Type::MouseMotion, 260, 190);
+    Frame();
+    mouse(WindowEvent::Type::MouseUp, 260, 190);
+    Frame();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(drawer->lines.empty()) << "nothing of a touch that began on the button";
+    EXPECT_FALSE(dispatch->downValid);
+
+    mouse(WindowEvent::Type::MouseDown, 270, 600);
+    Frame();
+    mouse(WindowEvent::Type::MouseUp, 270, 600);
+    Frame();
+    EXPECT_EQ(drawer->Take(), (Lines{"down 270,600,0", "up"}));
+    EXPECT_EQ(clicks, 1);
+    scene.Clear();
 }
 
 TEST_F(InputDispatchTest, ATouchCancelledByTheSystemLeavesTheNextOneToFinishIt) {

@@ -13,6 +13,9 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioSource.h"
+#include "toolkit/audio/SFXInstance.h"
 #include "toolkit/fx/FX.h"
 #include "toolkit/fx/FXCamAnimator.h"
 #include "toolkit/fx/FacingCamera.h"
@@ -244,3 +247,24 @@ TEST_F(FXTest, SortingLayerSetsTheMeshRenderersLayerAndOrder) {
 }
 
 }  // namespace
+
+TEST_F(FXTest, EachPlayedCopyPlaysItsSoundUnderItself) {
+    FX* fx = Template(R"({"name": "Bang", "components": [{"type": "PooledObject"},
+        {"type": "FX", "soundFx": {"clip": "audio/Crash.ogg", "group": "audio/Mixer.json#Effects"}}]})");
+    ASSERT_NE(fx, nullptr);
+    GameObject* car = Placed("Car", {10.f, 0.f, 5.f}, 0.3f);
+    FX* first = fx->PlayInstance(car->transform());
+    FX* second = fx->PlayInstance(car->transform());
+    ASSERT_TRUE(first && second && first != second);
+    EXPECT_EQ(fx->SfxInstance(), nullptr);
+    for (FX* copy : {first, second}) {
+        SFXInstance* sound = copy->SfxInstance();
+        ASSERT_NE(sound, nullptr);
+        EXPECT_EQ(sound->transform()->parent(), copy->transform());
+        EXPECT_EQ(sound->gameObject()->name(), "SFX_Crash");
+        ASSERT_TRUE(sound->audioSource);
+        ASSERT_TRUE(sound->audioSource->outputAudioMixerGroup);
+        EXPECT_EQ(sound->audioSource->outputAudioMixerGroup->name(), "Effects");
+    }
+    EXPECT_NE(first->SfxInstance(), second->SfxInstance());
+}

@@ -20,6 +20,7 @@ public:
         if (field == "DEFAULT_AMPLITUDE") return -1;
         return std::nullopt;
     }
+    std::optional<int> GetSystemSettingInt(const std::string&) override { return std::nullopt; }
     bool AcquireVibrator() override { calls.push_back("getSystemService(vibrator)"); return true; }
     void Vibrate(std::int64_t ms) override { calls.push_back("vibrate(" + std::to_string(ms) + ")"); }
     void Vibrate(const std::vector<std::int64_t>& p, int repeat) override {

@@ -1,0 +1,105 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/math/Color.h"
+#include "engine/ui/UIMesh.h"
+
+namespace lapline {
+class Camera;
+class Texture;
+}  // namespace lapline
+
+namespace lapline::ui {
+
+class Canvas;
+class RectTransform;
+
+// The base of everything the UI draws. A graphic fills a UIMesh in its rectangle's local space
+// (OnPopulateMesh) when its vertices are dirty; the UI system keeps that mesh, moves it to the
+// screen when the rectangle moves (without building it again), and copies it into its canvas's
+// batch. Nothing is rebuilt in a frame where nothing changed.
+//
+// Subclasses that draw something other than a plain rectangle override OnPopulateMesh and call
+// SetVerticesDirty() whenever what they draw changes. The default material is the sprite shader
+// with mainTexture(); a graphic chooses another (an SDF font atlas and style) by calling
+// mesh.SetMaterial(...) inside OnPopulateMesh.
+//
+// A graphic with `raycastTarget` set is hit by pointers over its rectangle where
+// IsRaycastLocationValid agrees (the default: everywhere over the rectangle).
+class Graphic : public Behaviour {
+    LAPLINE_COMPONENT(Graphic, Behaviour)
+public:
+    ~Graphic() override;
+    void Fields(FieldVisitor& v) override;
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+    const Color& color() const { return color_; }
+    virtual void SetColor(const Color& c);
+    bool raycastTarget() const { return raycastTarget_; }
+    void SetRaycastTarget(bool v) { raycastTarget_ = v; }
+
+    // A tint over `color` that controls set (a button's pressed tint, a toggle's check fading):
+    // it multiplies the vertex colours without changing `color`.
+    const Color& crossFadeColor() const { return crossFade_; }
+    void SetCrossFadeColor(const Color& c);
+
+    // Geometry and material must be rebuilt before the next draw.
+    virtual void SetVerticesDirty();
+    virtual void SetMaterialDirty();
+    void SetAllDirty() {
+        SetVerticesDirty();
+        SetMaterialDirty();
+    }
+
+    // The texture of the default material (null: plain colour).
+    virtual std::shared_ptr<Texture> mainTexture() const { return nullptr; }
+    // Whether a pointer at `screenPoint` hits this graphic, once the rectangle contains it.
+    // `eventCamera` is null for screen-overlay canvases.
+    virtual bool IsRaycastLocationValid(const glm::vec2& screenPoint, const Camera* eventCamera) const {
+        return true;
+    }
+    // The full hit test: rectangle and IsRaycastLocationValid.
+    bool Raycast(const glm::vec2& screenPoint, const Camera* eventCamera) const;
+
+    RectTransform* rectTransform() const;
+    Canvas* canvas() const;
+
+    // The UI system's side.
+    bool verticesDirty() const { return verticesDirty_; }
+    // Builds the local mesh again when dirty or when the rectangle's size changed, and moves it
+    // to the screen with `localToScreen` when it was rebuilt or the Transform moved.
+    enum class GeometryUpdate { None, Moved, Rebuilt };
+    GeometryUpdate UpdateGeometry(const RectTransform& rect, const glm::mat4& localToScreen,
+                                  std::uint32_t transformVersion);
+    const UIMesh& mesh() const { return mesh_; }
+    const std::vector<UIVertex>& screenVertices() const { return screenVertices_; }
+    // Number of OnPopulateMesh calls so far (tests and benchmarks check what was rebuilt).
+    std::uint64_t rebuildCount() const { return rebuildCount_; }
+
+protected:
+    // Fills `mesh` in local space. The default: the rectangle in `color`, with mainTexture().
+    virtual void OnPopulateMesh(UIMesh& mesh);
+    // The default material: the sprite shader over mainTexture().
+    UIMaterial DefaultMaterial() const;
+
+private:
+    Color color_ = Color::White();
+    Color crossFade_ = Color::White();
+    bool raycastTarget_ = true;
+    bool verticesDirty_ = true;
+    std::uint32_t builtRectVersion_ = 0;
+    std::uint32_t placedTransformVersion_ = 0;
+    std::uint64_t rebuildCount_ = 0;
+    UIMesh mesh_;
+    std::vector<UIVertex> screenVertices_;
+};
+
+}  // namespace lapline::ui

@@ -1,0 +1,56 @@
+#pragma once
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "engine/math/Color.h"
+#include "engine/render/UIDrawList.h"
+
+namespace lapline::ui {
+
+// The geometry a Graphic emits: vertices in its rectangle's local space (canvas units, pivot at
+// the origin), triangles by index, and runs of triangles that share a material. A graphic that
+// needs more than one texture or shader (glyphs on two atlas pages, a shadow pass) starts a new
+// run with SetMaterial; runs with equal materials next to each other merge.
+class UIMesh {
+public:
+    struct Run {
+        UIMaterial material;
+        std::uint32_t firstIndex = 0;
+        std::uint32_t indexCount = 0;
+    };
+
+    // Empties the mesh and keeps its capacity (rebuilding allocates nothing once it has grown).
+    void Clear();
+    // Triangles added from now on use `material`.
+    void SetMaterial(const UIMaterial& material);
+
+    std::uint32_t AddVertex(const glm::vec2& position, const glm::vec2& uv, const Color& color);
+    std::uint32_t AddVertex(const glm::vec2& position, const glm::vec2& uv, glm::u8vec4 color);
+    void AddTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c);
+    // A quad from min to max with uvs from uvMin to uvMax (counter-clockwise from bottom-left).
+    void AddQuad(const glm::vec2& min, const glm::vec2& max, const glm::vec2& uvMin, const glm::vec2& uvMax,
+                 const Color& color);
+    void AddQuad(const glm::vec2& min, const glm::vec2& max, const glm::vec2& uvMin, const glm::vec2& uvMax,
+                 glm::u8vec4 color);
+
+    std::vector<UIVertex>& vertices() { return vertices_; }
+    const std::vector<UIVertex>& vertices() const { return vertices_; }
+    const std::vector<std::uint32_t>& indices() const { return indices_; }
+    std::span<const Run> runs() const { return {runs_.data(), usedRuns_}; }
+    bool empty() const { return indices_.empty(); }
+
+    static glm::u8vec4 ToBytes(const Color& c);
+
+private:
+    void ExtendRun(std::uint32_t added);
+    std::vector<UIVertex> vertices_;
+    std::vector<std::uint32_t> indices_;
+    std::vector<Run> runs_;
+    UIMaterial current_;
+    std::size_t usedRuns_ = 0;  // runs_ entries in use (the rest keep their storage)
+};
+
+}  // namespace lapline::ui

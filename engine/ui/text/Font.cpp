@@ -1,0 +1,127 @@
+#include "engine/ui/text/Font.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_MODULE_H
+#include <hb.h>
+
+#include <cstring>
+
+#include "engine/core/Log.h"
+
+namespace lapline::ui {
+namespace {
+
+// One FreeType library for every font: the engine draws glyphs on the main thread only.
+FT_Library Library() {
+    static FT_Library lib = [] {
+        FT_Library l = nullptr;
+        if (FT_Init_FreeType(&l) != 0) {
+            Log::Error("FreeType could not be initialised: no text can be drawn");
+            return static_cast<FT_Library>(nullptr);
+        }
+        return l;
+    }();
+    return lib;
+}
+
+std::uint32_t NextFontId() {
+    static std::uint32_t next = 1;
+    return next++;
+}
+
+}  // namespace
+
+std::unique_ptr<Font> Font::Load(const std::string& path, std::string name) {
+    FT_Library lib = Library();
+    if (!lib) return nullptr;
+    std::unique_ptr<Font> font(new Font());
+    font->name_ = std::move(name);
+    font->path_ = path;
+    font->id_ = NextFontId();
+    FT_Face face = nullptr;
+    if (FT_New_Face(lib, path.c_str(), 0, &face) != 0 || !face) {
+        Log::Error("Font \"" + font->name_ + "\": cannot read " + path + " as a font");
+        return nullptr;
+    }
+    font->face_ = face;
+    if (!FT_IS_SCALABLE(face) || face->units_per_EM == 0) {
+        Log::Error("Font \"" + font->name_ + "\": " + path + " has no outlines to draw distance fields from");
+        return nullptr;
+    }
+    // HarfBuzz reads the same file with its own OpenType code, at a scale of one unit per font unit:
+    // shaping then does not depend on the size, and one result serves every size of a label.
+    font->hbBlob_ = hb_blob_create_from_file_or_fail(path.c_str());
+    if (!font->hbBlob_) {
+        Log::Error("Font \"" + font->name_ + "\": HarfBuzz cannot read " + path);
+        return nullptr;
+    }
+    hb_face_t* hbFace = hb_face_create(font->hbBlob_, 0);
+    font->hbFont_ = hb_font_create(hbFace);
+    hb_face_destroy(hbFace);
+    const int upem = face->units_per_EM;
+    hb_font_set_scale(font->hbFont_, upem, upem);
+
+    const float em = static_cast<float>(upem);
+    font->unitsPerEm_ = em;
+    font->ascender_ = face->ascender / em;
+    font->descender_ = face->descender / em;
+    font->lineHeight_ = face->height / em;
+    if (font->lineHeight_ <= 0.f) font->lineHeight_ = font->ascender_ - font->descender_;
+    return font;
+}
+
+Font::~Font() {
+    if (hbFont_) hb_font_destroy(hbFont_);
+    if (hbBlob_) hb_blob_destroy(hbBlob_);
+    if (face_) FT_Done_Face(face_);
+}
+
+std::uint32_t Font::GlyphIndex(char32_t codepoint) const {
+    hb_codepoint_t glyph = 0;
+    if (!hb_font_get_nominal_glyph(hbFont_, codepoint, &glyph)) return 0;
+    return glyph;
+}
+
+const Font& Font::FontFor(char32_t codepoint) const {
+    for (const Font* f = this; f; f = f->fallback_) {
+        if (f->GlyphIndex(codepoint) != 0) return *f;
+        if (f->fallback_ == this) break;  // a cycle in authored fallbacks
+    }
+    return *this;
+}
+
+bool Font::RenderSdf(std::uint32_t glyph, int pixelsPerEm, int spread, SdfBitmap& out) const {
+    out = SdfBitmap{};
+    FT_Library lib = Library();
+    if (!lib) return false;
+    static int currentSpread = -1;
+    if (spread != currentSpread) {
+        FT_Property_Set(lib, "sdf", "spread", &spread);
+        currentSpread = spread;
+    }
+    if (FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(pixelsPerEm)) != 0) return false;
+    if (FT_Load_Glyph(face_, glyph, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) return false;
+    FT_GlyphSlot slot = face_->glyph;
+    if (slot->format != FT_GLYPH_FORMAT_OUTLINE || slot->outline.n_points == 0) return false;
+    if (FT_Render_Glyph(slot, FT_RENDER_MODE_SDF) != 0) {
+        Log::Warning("Font \"" + name_ + "\": glyph " + std::to_string(glyph) + " could not be drawn");
+        return false;
+    }
+    const FT_Bitmap& bm = slot->bitmap;
+    if (bm.width == 0 || bm.rows == 0 || bm.pixel_mode != FT_PIXEL_MODE_GRAY) return false;
+    out.width = static_cast<int>(bm.width);
+    out.height = static_cast<int>(bm.rows);
+    out.left = slot->bitmap_left;
+    out.top = slot->bitmap_top;
+    out.pixels.resize(static_cast<std::size_t>(out.width) * out.height);
+    for (int y = 0; y < out.height; ++y) {
+        // A negative pitch means the rows are stored bottom-up.
+        const int row = bm.pitch >= 0 ? y : out.height - 1 - y;
+        std::memcpy(out.pixels.data() + static_cast<std::size_t>(y) * out.width,
+                    bm.buffer + static_cast<std::ptrdiff_t>(row) * std::abs(bm.pitch), out.width);
+    }
+    return true;
+}
+
+}  // namespace lapline::ui

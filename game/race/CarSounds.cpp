@@ -1,0 +1,74 @@
+#include "game/race/CarSounds.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/geometric.hpp>
+
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/math/Mathf.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/race/CarDriver.h"
+
+namespace lapline {
+
+LAPLINE_REGISTER_COMPONENT(CarSounds)
+
+void CarSounds::Fields(FieldVisitor& v) {
+    Super::Fields(v);
+    v("driver", driver);
+    v("engineSource", engineSource);
+    v("skidSource", skidSource);
+    v("boostSfx", boostSfx);
+    v("idlePitch", idlePitch);
+    v("topPitch", topPitch);
+    v("topSpeed", topSpeed);
+    v("idleVolume", idleVolume);
+    v("topVolume", topVolume);
+    v("skidTurnRate", skidTurnRate);
+    v("fullSkidTurnRate", fullSkidTurnRate);
+    v("skidVolume", skidVolume);
+    v("skidFadePerSecond", skidFadePerSecond);
+}
+
+void CarSounds::Start() { lastForward = transform()->forward(); }
+
+void CarSounds::Update() {
+    const float dt = Time::deltaTime();
+    const bool wrecked = !driver || driver->HasCrashed();
+    // The heading's change over the frame, on the ground plane.
+    glm::vec3 forward = transform()->forward();
+    forward.y = 0.f;
+    if (dt > 0.f && glm::length(forward) > 1e-4f && glm::length(lastForward) > 1e-4f) {
+        const float c = glm::dot(glm::normalize(forward), glm::normalize(lastForward));
+        turnRate = std::acos(std::clamp(c, -1.f, 1.f)) * Mathf::kRad2Deg / dt;
+    }
+    if (dt > 0.f) lastForward = forward;
+
+    const float speed = driver && driver->rb ? glm::length(driver->rb->velocity()) : 0.f;
+    const float s = Mathf::InverseLerp(0.f, topSpeed, speed);
+    if (engineSource) {
+        if (wrecked) {
+            if (engineSource->isPlaying()) engineSource->Stop();
+        } else {
+            if (!engineSource->isPlaying()) engineSource->Play();
+            engineSource->pitch = Mathf::Lerp(idlePitch, topPitch, s);
+            engineSource->volume = Mathf::Lerp(idleVolume, topVolume, s);
+        }
+    }
+    if (skidSource) {
+        const bool running = driver && driver->isRunning && !wrecked;
+        const float target = running ? skidVolume * Mathf::InverseLerp(skidTurnRate, fullSkidTurnRate, turnRate) * s : 0.f;
+        skidSource->volume = Mathf::MoveTowards(skidSource->volume, target, skidFadePerSecond * std::max(dt, 0.f));
+        if (wrecked && skidSource->isPlaying()) skidSource->Stop();
+        else if (!wrecked && !skidSource->isPlaying()) skidSource->Play();
+    }
+    const bool boosted = driver && !wrecked && driver->boostLastFrame;
+    if (boosted && !boostedLastFrame) boostSfx.Play(transform());
+    boostedLastFrame = boosted;
+}
+
+}  // namespace lapline

@@ -1,0 +1,7 @@
+#include "toolkit/ui/UIInputBlocker.h"
+
+#include "engine/assets/ComponentRegistry.h"
+
+namespace lapline {
+LAPLINE_REGISTER_COMPONENT(UIInputBlocker);
+}

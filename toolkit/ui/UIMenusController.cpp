@@ -1,0 +1,65 @@
+#include "toolkit/ui/UIMenusController.h"
+
+#include <algorithm>
+
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/input/Input.h"
+
+namespace lapline {
+
+LAPLINE_REGISTER_COMPONENT(UIMenusController);
+
+void UIMenusController::Fields(FieldVisitor& v) {
+    Super::Fields(v);
+    v("defaultMenu", defaultMenu);
+    v.Method("HideAll", [this] { HideAll(); });
+}
+
+void UIMenusController::Awake() {
+    InitSubMenus();
+    if (auto* menu = defaultMenu.get()) {
+        menu->Show();
+        HideAllExcept(menu);
+    } else {
+        HideAll();
+    }
+}
+
+void UIMenusController::InitSubMenus() {
+    allSubMenus_.clear();
+    for (UIMenuBase* menu : gameObject()->GetComponentsInChildren<UIMenuBase>(/*includeInactive=*/true)) {
+        allSubMenus_.emplace_back(menu);
+    }
+    for (auto& menu : allSubMenus_) {
+        if (menu) InitSubMenu(*menu);
+    }
+}
+
+void UIMenusController::InitSubMenu(UIMenuBase& menu) { menu.SetMenuController(this); }
+
+void UIMenusController::HideAll() { HideAllExcept(nullptr); }
+
+void UIMenusController::HideAllExcept(const UIMenuBase* except) {
+    // A hide may show or destroy menus: walk a copy.
+    const auto menus = allSubMenus_;
+    for (const auto& menu : menus) {
+        if (menu && menu.get() != except) menu->Hide();
+    }
+}
+
+void UIMenusController::PushPopup(UIMenuBase* popup) { popupStack.emplace_back(popup); }
+
+void UIMenusController::PopPopup(const UIMenuBase* popup) {
+    std::erase_if(popupStack, [popup](const Ref<UIMenuBase>& m) { return m.get() == popup; });
+}
+
+void UIMenusController::Update() {
+    if (!Input::GetKeyUp(Input::kBackKey)) return;
+    // Menus shown or hidden by a handler do not change the walk.
+    const auto stack = popupStack;
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+        if (UIMenuBase* menu = it->get(); menu && menu->OnBack()) break;
+    }
+}
+
+}  // namespace lapline
