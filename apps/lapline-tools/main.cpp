@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "apps/lapline-tools/Balance.h"
 #include "apps/lapline-tools/ContentCheck.h"
 #include "apps/lapline-tools/GameSounds.h"
 #include "apps/lapline-tools/SectionPreview.h"
@@ -31,6 +32,8 @@ const Command kCommands[] = {
      &SectionPreview::Main},
     {"check-content", ContentCheck::kArguments,
      "load every content file and check each section for racing; exit 0 only when all pass", &ContentCheck::Main},
+    {"balance", Balance::kArguments,
+     "play levels headless with the built-in player's styles in parallel; a table per level and style", &Balance::Main},
     {"synth-sounds", GameSounds::kArguments, "make the game's sounds and music as WAV files (scripts/gen-audio)",
      &GameSounds::Main},
 };

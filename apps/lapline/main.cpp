@@ -93,6 +93,12 @@ int main(int argc, char** argv) {
         std::printf("lapline %s\n", LAPLINE_VERSION);
         return 0;
     }
+    AutoPlayer::Style style = AutoPlayer::Style::Careful;
+    if (!options.autoplayStyle.empty() && !AutoPlayer::ParseStyle(options.autoplayStyle, style)) {
+        std::fprintf(stderr, "lapline: --autoplay takes careful, greedy or careless, not \"%s\"\n%s",
+                     options.autoplayStyle.c_str(), LaunchOptions::Usage("lapline").c_str());
+        return 2;
+    }
     LogLevel level;
     Log::ParseLevel(options.logLevel, level);
     Log::SetStderrLevel(level);
@@ -195,6 +201,7 @@ int main(int argc, char** argv) {
         auto* bot = GameObject::Create("AutoPlayer", &scene)->AddComponent<AutoPlayer>();
         bot->SetInput(&input);
         bot->touchesScreen = options.autoplay && options.inputFile.empty();
+        bot->style = style;
         if (personPlays)
             Log::Info("Draw the route with the mouse from the chequered line through the checkpoint and back; "
                       "hold the button to boost. Play, start and continue are pressed for you.");

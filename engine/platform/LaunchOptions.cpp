@@ -72,6 +72,13 @@ bool LaunchOptions::Parse(const std::vector<std::string>& args, LaunchOptions& o
             out.dev = true;
         } else if (a == "--autoplay") {
             out.autoplay = true;
+        } else if (a.starts_with("--autoplay=")) {
+            out.autoplay = true;
+            out.autoplayStyle = a.substr(std::string("--autoplay=").size());
+            if (out.autoplayStyle.empty()) {
+                error = "--autoplay= needs a style after the \"=\"";
+                return false;
+            }
         } else if (a == "--help" || a == "-h") {
             out.help = true;
         } else if (a == "--version") {
@@ -177,8 +184,9 @@ std::string LaunchOptions::Usage(const std::string& program) {
            "  --lang CODE           play in this language (en, fr, de, es, it, pt, ru...) instead of\n"
            "                        the system's\n"
            "  --dev                 developer's build: debug keys (R restart, Q quit, U next level)\n"
-           "  --autoplay            a built-in player plays: draws routes, races, game after game;\n"
-           "                        with --input it only presses the controls, the script draws\n"
+           "  --autoplay[=STYLE]    a built-in player plays: draws routes, races, game after game;\n"
+           "                        with --input it only presses the controls, the script draws;\n"
+           "                        STYLE careful (default), greedy (boost held) or careless (rough route)\n"
            "  --fullscreen          play full screen\n"
            "  --window WxH          window size (default 540x960, scaled down to fit the display)\n"
            "  --version             print the version and exit\n"

@@ -101,6 +101,25 @@ std::vector<AutoPlayerRoute::Footprint> AutoPlayer::FindObstacles(const GameObje
     return out;
 }
 
+bool AutoPlayer::ParseStyle(const std::string& name, Style& out) {
+    for (const Style s : {Style::Careful, Style::Greedy, Style::Careless}) {
+        if (name == StyleName(s)) {
+            out = s;
+            return true;
+        }
+    }
+    return false;
+}
+
+const char* AutoPlayer::StyleName(Style s) {
+    switch (s) {
+        case Style::Careful: return "careful";
+        case Style::Greedy: return "greedy";
+        case Style::Careless: return "careless";
+    }
+    return "careful";
+}
+
 bool AutoPlayer::Bind() {
     if (app && core) return true;
     if (bindFailed) return false;
@@ -186,13 +205,20 @@ bool AutoPlayer::PlanRoute() {
     settings.spacing = drawStep;
     const std::vector<AutoPlayerRoute::Footprint> obstacles =
         core->dynamicCont ? FindObstacles(*core->dynamicCont->gameObject()) : std::vector<AutoPlayerRoute::Footprint>{};
-    route = AutoPlayerRoute::Plan(section->basePath, drawer->GetStartPositionPathToContinue(), drawer->checkpointPosition,
-                                  obstacles, settings);
+    if (style == Style::Careless) {
+        // A hurried finger: a few strokes, no eye for the road's edges or the obstacles.
+        settings.spacing = drawStep;
+        route = AutoPlayerRoute::PlanRough(section->basePath, drawer->GetStartPositionPathToContinue(),
+                                           drawer->checkpointPosition, carelessStrokes, settings);
+    } else {
+        route = AutoPlayerRoute::Plan(section->basePath, drawer->GetStartPositionPathToContinue(),
+                                      drawer->checkpointPosition, obstacles, settings);
+    }
     if (!route.valid) {
         Log::Warning("AutoPlayer: the centre path of " + section->name() + " is not a loop; nothing to draw");
         return false;
     }
-    if (!route.clear)
+    if (!route.clear && style != Style::Careless)
         Log::Warning("AutoPlayer: no line on " + section->name() + " keeps clear of every obstacle (closest at " +
                      std::to_string(std::lround(std::clamp(route.minClearance, -1e6f, 1e6f))) + " units)");
     // Onto the drawer's plane, where its ray casts will find the points again.
@@ -268,7 +294,14 @@ void AutoPlayer::UpdateRacing() {
         raceTimeout = std::max(60.f, raceTimeoutFactor * length * static_cast<float>(section->turnsToDo) / speed);
     }
     throttle.safety = throttleSafety * std::pow(0.85f, static_cast<float>(CrashesOnLevel()));
-    const bool boost = driver->isRunning && throttle.ShouldBoost(runner->transform()->position(), driver->def);
+    // Greedy holds the finger down all race long; the others lift before the bends that ask for it.
+    AutoPlayerThrottle::Grip grip;
+    grip.steerMaxForce = driver->steerMaxForce;
+    grip.mass = driver->mass;
+    grip.massOnBoost = driver->massOnBoost;
+    grip.stepsPerSecond = Time::fixedDeltaTime() > 0.f ? 1.f / Time::fixedDeltaTime() : 50.f;
+    const bool boost = driver->isRunning && (style == Style::Greedy ||
+                                             throttle.ShouldBoost(runner->transform()->position(), driver->def, grip));
     const bool invert = core->def && core->def->player.invertControl;
     const bool down = boost != invert;
     if (down && !fingerDown) Press(BoostPoint());
@@ -340,8 +373,12 @@ void AutoPlayer::ReportResult(bool won) {
               (others.empty() ? "none" : others) + "; " + std::to_string(objects) + " objects, " +
               std::to_string(pooled) + " pooled copies");
     if (GameEventsRecorder* recorder = scene() ? scene()->FindObjectOfType<GameEventsRecorder>() : nullptr) {
-        recorder->Record("autoplayResult", Json{{"won", won}, {"place", place}, {"places", places},
-                                                {"objects", objects}, {"pooled", pooled}});
+        recorder->Record("autoplayResult", Json{{"won", won},
+                                                {"place", place},
+                                                {"places", places},
+                                                {"style", StyleName(style)},
+                                                {"objects", objects},
+                                                {"pooled", pooled}});
     }
 }
 
@@ -426,6 +463,7 @@ void AutoPlayer::Fields(FieldVisitor& v) {
     v("resultTimeout", resultTimeout);
     v("raceTimeoutFactor", raceTimeoutFactor);
     v("drawAttempts", drawAttempts);
+    v("carelessStrokes", carelessStrokes);
 }
 
 LAPLINE_REGISTER_COMPONENT(AutoPlayer)

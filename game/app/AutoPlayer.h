@@ -30,9 +30,22 @@ class Section;
 // as the result screens' controls do (AppController.Quit; a level lost keeps its route, which
 // the bot redraws with the retry control's call, CoreController.StartRedraw, giving obstacles
 // more room). The executable adds it to the scene only when --autoplay is given.
+//
+// It plays in one of three styles (--autoplay=STYLE), the players a level is balanced for:
+// careful draws the clean line and lifts before tight bends; greedy draws the same line and holds
+// the boost all race long; careless draws a rough route in a hurry — a few straight strokes
+// from the start through the checkpoint and back, across the infield and over the corners,
+// blind to obstacles — and lifts as careful does.
 class AutoPlayer : public Behaviour {
     LAPLINE_COMPONENT(AutoPlayer, Behaviour)
 public:
+    enum class Style { Careful, Greedy, Careless };
+    // "careful", "greedy", "careless"; false for any other name.
+    static bool ParseStyle(const std::string& name, Style& out);
+    static const char* StyleName(Style style);
+    Style style = Style::Careful;
+    int carelessStrokes = 4;  // straight strokes of a careless route round the loop
+
     // Tuning; the defaults suit the default racing definitions.
     float reactionTime = 0.5f;        // seconds before pressing a control
     float drawStep = 10.f;            // world units the finger moves from one frame to the next
@@ -41,7 +54,7 @@ public:
     float clearancePerCrash = 6.f;    // more room around obstacles after each crash on a level...
     int crashesCounted = 3;           // ...up to this many crashes
     float checkpointRadius = 30.f;    // the line passes this near the checkpoint
-    float throttleSafety = 0.7f;      // share of the car's turn rate a bend may ask for
+    float throttleSafety = 0.9f;      // share of the car's turn rate a bend may ask for
     float resultTimeout = 40.f;       // longest wait on a victory for the computer cars to finish
     // A race still running after this many times what its laps take at the unboosted speed is left.
     float raceTimeoutFactor = 3.f;

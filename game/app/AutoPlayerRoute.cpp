@@ -267,4 +267,44 @@ AutoPlayerRoute::Result AutoPlayerRoute::Plan(const std::vector<glm::vec3>& cent
     return result;
 }
 
+AutoPlayerRoute::Result AutoPlayerRoute::PlanRough(const std::vector<glm::vec3>& centrePath, const glm::vec3& start,
+                                                   const glm::vec3& checkpoint, int strokes, const Settings& settings) {
+    Result result;
+    const std::vector<glm::vec2> loop = CentreLoop(centrePath);
+    if (loop.size() < 3 || settings.spacing <= 0.f || strokes < 2) return result;
+    result.valid = true;
+
+    // The loop from the start, finely sampled; the strokes' ends are taken from it.
+    const std::vector<glm::vec2> centre = Resample(loop, Flat(start), 1.f);
+    const int n = static_cast<int>(centre.size());
+    int k = 0;
+    for (int i = 1; i < n; ++i)
+        if (glm::distance(centre[static_cast<std::size_t>(i)], Flat(checkpoint)) <
+            glm::distance(centre[static_cast<std::size_t>(k)], Flat(checkpoint)))
+            k = i;
+    std::vector<glm::vec2> corners{Flat(start)};
+    const int checkpointStroke = std::clamp(static_cast<int>(std::lround(static_cast<float>(k) * strokes / n)), 1, strokes - 1);
+    for (int s = 1; s < strokes; ++s) {
+        if (s == checkpointStroke) corners.push_back(Flat(checkpoint));
+        else corners.push_back(centre[static_cast<std::size_t>(s * n / strokes)]);
+    }
+    corners.push_back(Flat(start));
+
+    // The finger moves along each stroke at the drawing spacing.
+    for (std::size_t c = 1; c < corners.size(); ++c) {
+        const glm::vec2 a = corners[c - 1], b = corners[c];
+        const int steps = std::max(1, static_cast<int>(std::ceil(glm::distance(a, b) / settings.spacing)));
+        for (int j = 0; j < steps; ++j) {
+            const glm::vec2 p = a + (b - a) * (static_cast<float>(j) / static_cast<float>(steps));
+            if (c == static_cast<std::size_t>(checkpointStroke) + 1 && j == 0)
+                result.checkpointIndex = static_cast<int>(result.points.size());
+            result.points.emplace_back(p.x, start.y, p.y);
+        }
+    }
+    result.points.emplace_back(start);
+    result.checkpointDistance = 0.f;
+    result.clear = true;
+    return result;
+}
+
 }  // namespace lapline

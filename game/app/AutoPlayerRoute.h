@@ -57,6 +57,14 @@ public:
     static Result Plan(const std::vector<glm::vec3>& centrePath, const glm::vec3& start, const glm::vec3& checkpoint,
                        const std::vector<Footprint>& obstacles, const Settings& settings);
 
+    // A hurried player's route: `strokes` straight strokes between points of the centre path at
+    // equal distances round the loop, from the start through the checkpoint (which replaces the
+    // stroke end nearest to it) and back, sampled every `settings.spacing` units. It cuts every
+    // corner and the infield and ignores the piste's edges and the obstacles; `clear` tells only
+    // whether it passes the checkpoint within the radius.
+    static Result PlanRough(const std::vector<glm::vec3>& centrePath, const glm::vec3& start,
+                            const glm::vec3& checkpoint, int strokes, const Settings& settings);
+
     // Distance from a point (x, z) to the footprint; 0 inside it.
     static float Distance(const Footprint& footprint, const glm::vec2& point);
     // Distance from the segment a–b (x, z) to the footprint; 0 when it crosses it.

@@ -93,6 +93,10 @@ int AutoPlayerThrottle::FindNearest(const glm::vec2& position) {
 }
 
 bool AutoPlayerThrottle::ShouldBoost(const glm::vec3& carPosition, const RacerDef& def) {
+    return ShouldBoost(carPosition, def, Grip());
+}
+
+bool AutoPlayerThrottle::ShouldBoost(const glm::vec3& carPosition, const RacerDef& def, const Grip& grip) {
     if (!HasRoute()) return false;
     nearest = FindNearest({carPosition.x, carPosition.z});
     const float fullBoost = def.boostSpeed;
@@ -116,6 +120,14 @@ bool AutoPlayerThrottle::ShouldBoost(const glm::vec3& carPosition, const RacerDe
         const float turnRate = Mathf::Lerp(def.maxRotationSpeedMaxBoost, def.maxRotationSpeed, blend);
         const float needed = (def.speed.y + b) * curvature[static_cast<std::size_t>(i)] * Mathf::kRad2Deg;
         if (needed > safety * turnRate) return false;
+        if (grip.steerMaxForce > 0.f) {
+            // The sideways push a bend of this curvature asks for at this speed, and what the
+            // steering gives at the mass of this boost.
+            const float v = def.speed.y + b;
+            const float mass = Mathf::Lerp(grip.mass, grip.massOnBoost, b / fullBoost);
+            const float available = grip.steerMaxForce / std::max(mass, 1e-3f) * grip.stepsPerSecond;
+            if (v * v * curvature[static_cast<std::size_t>(i)] > safety * available) return false;
+        }
         // Once the boost has run out, what lies further is the same whatever is decided now.
         if (b <= 0.f && walked > curvatureWindow) break;
     }

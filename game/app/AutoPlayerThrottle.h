@@ -11,10 +11,19 @@ struct RacerDef;
 // The built-in player's finger during a race: held (boost) on straights, lifted (coast) before
 // tight bends. A fresh boost decays slowly and a boosted car turns slower and runs faster, so
 // the decision looks ahead along the car's route: boost now only if boosting this frame and
-// lifting right after would still leave the car, as the boost fades, the turn rate that every
-// coming bend asks for at the speed it will have there.
+// lifting right after would still leave the car, as the boost fades, the turn rate and the
+// sideways grip that every coming bend asks for at the speed it will have there.
 class AutoPlayerThrottle {
 public:
+    // How hard the car can be pushed sideways: the driver's steering force, spread over its
+    // steering mass (which grows with the boost), once per physics step.
+    struct Grip {
+        float steerMaxForce = 0.f;  // 0: no limit from the steering, only the turn rate
+        float mass = 1.f;
+        float massOnBoost = 1.f;
+        float stepsPerSecond = 50.f;
+    };
+
     // Share of the car's turn rate that a bend may ask for.
     float safety = 0.7f;
     // Arc length on each side of a point over which the route's bending is measured.
@@ -25,6 +34,8 @@ public:
     bool HasRoute() const { return points.size() >= 3; }
 
     // Whether the finger should be down this frame for a car at `carPosition` driving with `def`.
+    bool ShouldBoost(const glm::vec3& carPosition, const RacerDef& def, const Grip& grip);
+    // The same, limited by the turn rate alone.
     bool ShouldBoost(const glm::vec3& carPosition, const RacerDef& def);
 
     // The route's bending at its point i, in radians per unit of length.

@@ -9,6 +9,8 @@
 #include "engine/platform/SafeFile.h"
 #include "game/core/CoreController.h"
 #include "game/core/Section.h"
+#include "game/race/RaceRunner.h"
+#include "game/race/SplineRunner.h"
 
 namespace lapline {
 
@@ -35,6 +37,78 @@ void GameEventsRecorder::Awake() {
     listen(c.onRevive, "onRevive");
     listen(c.onSectionCompleted, "onSectionCompleted");
     listen(c.onSectionChanged, "onSectionChanged");
+    // After the line above, so that the cars' lines follow the game's own for the same moment.
+    c.onWarmup += [self] {
+        if (self) self->WatchSection(self->core ? self->core->CurrentSection() : nullptr);
+    };
+    c.onSectionChanged += [self] {
+        if (self) self->WatchSection(self->core ? self->core->CurrentSection() : nullptr);
+    };
+    c.onRaceStarted += [self] {
+        if (self) self->OnRaceStarted();
+    };
+}
+
+void GameEventsRecorder::WatchSection(Section* section) {
+    if (!section || watched.get() == section) return;
+    watched = section;
+    lapStartedAt.clear();
+    lapRecorded.clear();
+    Ref<GameEventsRecorder> self(this);
+    Ref<Section> from(section);
+    // A finish is raised before the crossing's lap: the lap is recorded first, then the finish.
+    section->onRunnerWin += [self, from](SplineRunner* runner) {
+        if (!self || self->watched != from) return;
+        self->RecordCar("lap", runner);
+        self->RecordCar("finish", runner);
+    };
+    section->onRunnerEndTurn += [self, from](SplineRunner* runner) {
+        if (self && self->watched == from) self->RecordCar("lap", runner);
+    };
+    section->onRunnerDidCrash += [self, from](SplineRunner* runner) {
+        if (self && self->watched == from) self->RecordCar("crash", runner);
+    };
+}
+
+void GameEventsRecorder::OnRaceStarted() {
+    // A race started again after a revive times its laps from the new start.
+    raceStartedAt = Time::time();
+    lapStartedAt.clear();
+    lapRecorded.clear();
+}
+
+void GameEventsRecorder::RecordCar(const char* eventName, SplineRunner* runner) {
+    if (!runner || !watched) return;
+    int slot = -1;
+    for (std::size_t i = 0; i < watched->drivers.size(); ++i)
+        if (watched->drivers[i].get() == runner) slot = static_cast<int>(i);
+    const RaceRunner* racer = runner->racer.get();
+    const int turn = racer ? racer->currentTurn : 0;
+    const float now = Time::time();
+    auto seconds = [](float s) { return std::round(static_cast<double>(s) * 1e3) / 1e3; };
+    Json extra{{"car", slot}, {"name", runner->gameObject()->name()}, {"player", runner == watched->player.get()}};
+    const std::string which = eventName;
+    if (which == "lap") {
+        // The lap just completed; a finished car crossing again completes nothing more.
+        const int lap = turn - 1;
+        auto recorded = lapRecorded.find(slot);
+        if (lap < 1 || (recorded != lapRecorded.end() && recorded->second >= lap)) return;
+        lapRecorded[slot] = lap;
+        const auto started = lapStartedAt.find(slot);
+        const float from = started == lapStartedAt.end() ? raceStartedAt : started->second;
+        lapStartedAt[slot] = now;
+        extra["lap"] = lap;
+        extra["lap_s"] = seconds(now - from);
+        extra["place"] = racer ? racer->place : -1;
+    } else if (which == "finish") {
+        extra["lap"] = turn - 1;
+        extra["place"] = racer ? racer->place : -1;
+        extra["race_s"] = seconds(now - raceStartedAt);
+    } else {
+        extra["lap"] = turn;
+        extra["place"] = racer ? racer->place : -1;
+    }
+    Record(eventName, extra);
 }
 
 void GameEventsRecorder::Record(const std::string& eventName, const Json& extra) {

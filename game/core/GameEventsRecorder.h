@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <string>
 #include <vector>
 
@@ -9,12 +10,17 @@
 namespace lapline {
 
 class CoreController;
+class Section;
+class SplineRunner;
 
 // Records every event of the core controller as one JSON object a line (the executable's
 // --events FILE): {"frame", "time" (game time), "event", "state", "level"}, plus "seed" and
 // "sections" (the level's section templates) on "onWarmup". "state" is the state the game is in
 // once the raising operation has moved on: it is read at the next recorded event, or after the
-// frame's updates, whichever comes first. Lines are kept in memory and the file is written whole
+// frame's updates, whichever comes first. Each car of the race adds its own lines: "lap" at every
+// counted crossing of the line ("car": its slot, "name", "player", "lap": the lap completed,
+// "lap_s": its time), "finish" when it completes its laps (also "place" and "race_s") and
+// "crash" (with the lap it was driving). Lines are kept in memory and the file is written whole
 // (crash-safe) when the application quits or the recorder is destroyed.
 class GameEventsRecorder : public Behaviour {
     LAPLINE_COMPONENT(GameEventsRecorder, Behaviour)
@@ -41,6 +47,16 @@ public:
 
 private:
     void ResolvePending();
+    // The cars of the section just warmed up report their laps, finishes and crashes.
+    void WatchSection(Section* section);
+    void OnRaceStarted();
+    void RecordCar(const char* eventName, SplineRunner* runner);
+
+    Ref<Section> watched;
+    float raceStartedAt = 0.f;
+    // Per car (by slot): the game time of its last counted crossing, and the last lap recorded.
+    std::map<int, float> lapStartedAt;
+    std::map<int, int> lapRecorded;
 
     std::vector<Json> lines;
     std::size_t firstPending = 0;  // lines from here on still wait for their state

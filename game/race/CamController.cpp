@@ -1,5 +1,6 @@
 #include "game/race/CamController.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "engine/anim/Animator.h"
@@ -46,6 +47,13 @@ void CamController::PlaceCamera() {
     if (!poses || !cam) return;
     CameraPoses::Pose pose;
     if (poses->Evaluate(*cam, transform()->position(), pose)) cam->transform()->SetPositionAndRotation(pose.position, pose.rotation);
+    FitNearPlane();
+}
+
+void CamController::FitNearPlane() {
+    if (lensNearClipPlane < 0.f) lensNearClipPlane = cam->nearClipPlane;
+    const float height = cam->transform()->position().y - transform()->position().y;
+    cam->nearClipPlane = std::max(lensNearClipPlane, nearPlaneHeightRatio * height);
 }
 
 void CamController::Fields(FieldVisitor& v) {
@@ -53,6 +61,7 @@ void CamController::Fields(FieldVisitor& v) {
     v("cam", cam);
     v("smoothTime", smoothTime);
     v("anim", anim);
+    v("nearPlaneHeightRatio", nearPlaneHeightRatio);
 }
 
 LAPLINE_REGISTER_COMPONENT(CamController)

@@ -26,6 +26,13 @@ public:
     glm::vec3 posVelocity{0.f};
     // Run time: the framings of the followed car's section, found by Setup.
     Ref<CameraPoses> poses;
+    // The near plane follows the camera's height above the rig (which rides on the car, on the
+    // ground): this fraction of it, never nearer than the lens's own authored near plane. A 24-bit
+    // depth buffer tells apart about distance^2 / (near * 2^24) units, so with a 1-unit near
+    // plane the road and the grass 0.08 under it fight in the framings that show the whole loop
+    // from ~1000 units away. Nothing on a section stands taller than ~20 units, so a camera h
+    // above the ground has nothing nearer than h - 20, which 0.2 h stays under down to h = 25.
+    float nearPlaneHeightRatio = 0.2f;
 
     // Stores the target, moves the rig onto it at once and takes the framings of the target's
     // section; a null target stops the follow.
@@ -41,6 +48,9 @@ public:
 
 private:
     void PlaceCamera();
+    void FitNearPlane();
+
+    float lensNearClipPlane = -1.f;  // the camera's authored near plane, read once
 };
 
 }  // namespace lapline

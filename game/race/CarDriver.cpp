@@ -89,6 +89,7 @@ void CarDriver::FixedUpdate() {
         currentBoost = 0.f;
         return;
     }
+    WatchForJam();
     const bool onPiste = TestPiste();
     float v = onPiste ? def.speed.y : def.speed.x;
     const float a = v < currentSpeed ? def.decceleration : def.acceleration;
@@ -127,7 +128,58 @@ void CarDriver::Stop() {
         rb->angularDrag = kStoppedAngularDrag;
         rb->drag = kStoppedDrag;
     }
+    // Out of the running cars' way.
+    Park();
+    watching = false;
+    passingUntil = -1.f;
     SetEnabled(false);
+}
+
+void CarDriver::Park() {
+    if (stoppedLayer.LayerIndex() <= 0 || !parkedLayers.empty()) return;
+    for (Collider* collider : gameObject()->GetComponentsInChildren<Collider>(true)) {
+        GameObject* holder = collider->gameObject();
+        bool seen = false;
+        for (const auto& [object, layer] : parkedLayers) seen = seen || object.get() == holder;
+        if (seen) continue;
+        parkedLayers.emplace_back(holder, holder->layer());
+        holder->SetLayer(stoppedLayer.LayerIndex());
+    }
+}
+
+void CarDriver::Unpark() {
+    for (const auto& [object, layer] : parkedLayers)
+        if (object) object->SetLayer(layer);
+    parkedLayers.clear();
+}
+
+void CarDriver::WatchForJam() {
+    if (stoppedLayer.LayerIndex() <= 0 || !rb) return;
+    const float now = Time::fixedTime();
+    const glm::vec3 at = rb->position();
+    if (!watching) {
+        watching = true;
+        watchedSince = now;
+        watchedFrom = at;
+        return;
+    }
+    if (passingUntil >= 0.f) {
+        if (now < passingUntil) return;
+        // Past the car it was jammed against: solid again, watched afresh.
+        passingUntil = -1.f;
+        Unpark();
+        watchedSince = now;
+        watchedFrom = at;
+        return;
+    }
+    if (now - watchedSince < jamSeconds) return;
+    glm::vec3 moved = at - watchedFrom;
+    moved.y = 0.f;
+    watchedSince = now;
+    watchedFrom = at;
+    if (glm::length(moved) >= jamDistance) return;
+    Park();
+    passingUntil = now + passSeconds;
 }
 
 void CarDriver::Crash() {
@@ -152,6 +204,9 @@ void CarDriver::Restart() {
     currentBoost = 0.f;
     boostLastFrame = false;
     isOnPiste = true;
+    Unpark();
+    watching = false;
+    passingUntil = -1.f;
     SetEnabled(true);
 }
 
@@ -202,6 +257,10 @@ void CarDriver::Fields(FieldVisitor& v) {
     v("fxOffRoad", fxOffRoad);
     v("boostFx", boostFx);
     v("pisteLayerMask", pisteLayerMask);
+    v("stoppedLayer", stoppedLayer);
+    v("jamSeconds", jamSeconds);
+    v("jamDistance", jamDistance);
+    v("passSeconds", passSeconds);
     v("carAlive", carAlive);
     v("carCrashed", carCrashed);
     v("crashFx", crashFx);

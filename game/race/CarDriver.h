@@ -37,6 +37,15 @@ public:
     std::vector<Ref<ParticleSystem>> fxOffRoad;  // dust while off the piste
     std::vector<Ref<ParticleSystem>> boostFx;    // while boosted
     SingleLayer pisteLayerMask;  // the physics layer of the piste's collider
+    // The layer a stopped car's colliders move to (unset: they stay): the physics settings keep
+    // it apart from the cars' own layer and from itself, else running cars would shove a finished car or a wreck
+    // ahead of them down the road, jammed behind it. A running car jammed against another one
+    // (pushing into each other, it has moved less than jamDistance in jamSeconds) takes the same
+    // layer for passSeconds, long enough to get past, then is solid again.
+    SingleLayer stoppedLayer;
+    float jamSeconds = 1.f;
+    float jamDistance = 6.f;
+    float passSeconds = 1.5f;
     Ref<GameObject> carAlive;    // the intact model
     Ref<GameObject> carCrashed;  // the wreck
     Ref<FX> crashFx;
@@ -88,6 +97,18 @@ private:
     static void SetEmitting(const Ref<TrailRenderer>& trail, bool emitting);
 
     bool hasCrashed = false;
+    // Moves the car's colliders to stoppedLayer (their own layers kept), and back.
+    void Park();
+    void Unpark();
+    // The jam watch of a running car, once per physics step.
+    void WatchForJam();
+
+    // The colliders' own layers while the car is parked on stoppedLayer.
+    std::vector<std::pair<Ref<GameObject>, int>> parkedLayers;
+    bool watching = false;        // a jam watch runs (the car drives)
+    float watchedSince = 0.f;     // time of the watch's last sample
+    glm::vec3 watchedFrom{0.f};   // the car's position then
+    float passingUntil = -1.f;    // while driving through a car it was jammed against
     // The body's authored drags, taken before the first frame: a restart gives them back.
     float bodyDrag = 0.f;
     float bodyAngularDrag = 0.05f;

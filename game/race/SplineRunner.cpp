@@ -28,7 +28,10 @@ void SplineRunner::Setup(Section& owner) {
     // A section without a track reports it itself; the car keeps its authored waypoints.
     if (!owner.pathGenerator || !owner.path) return;
     owner.pathGenerator->Generate(*owner.path, owner.offsetPathMinMax, true, false);
-    waypoints = owner.pathGenerator->waypoints;
+    // A new offset per curve can put a curve's start behind the end of the one before it: the car
+    // would turn back for it. Such points are left out.
+    waypoints = PathGenerator::WithoutBackwardSteps(owner.pathGenerator->waypoints,
+                                                    owner.pathGenerator->CentreSamples(*owner.path));
 }
 
 void SplineRunner::StartRace() {

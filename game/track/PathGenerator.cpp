@@ -1,5 +1,7 @@
 #include "game/track/PathGenerator.h"
 
+#include <glm/geometric.hpp>
+
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -59,6 +61,51 @@ void PathGenerator::Generate(const Trajectory& ground, const glm::vec2& offsetPa
         smoothedList = Chaikin::Open(waypoints, smoothPathDef);
         smoothed = true;
     }
+}
+
+std::vector<glm::vec3> PathGenerator::CentreSamples(const Trajectory& ground) const {
+    std::vector<glm::vec3> out;
+    if (!(pathGenerationDt > 0.f)) return out;
+    const int curves = ground.GetCurvesCount();
+    for (int j = 0; j < curves; ++j) {
+        auto curve = ground.GetCurveIndex(j);
+        if (!curve) break;
+        for (float s = 0.f; s <= 1.f; s += pathGenerationDt) out.push_back(Bezier::CalculateCubicBezierPoint(s, *curve));
+    }
+    return out;
+}
+
+std::vector<glm::vec3> PathGenerator::WithoutBackwardSteps(const std::vector<glm::vec3>& path,
+                                                           const std::vector<glm::vec3>& centre) {
+    const std::size_t n = path.size();
+    if (n < 3 || centre.size() != n) return path;
+    // The track's direction at sample i, over its neighbours (the loop's ends wrap; a repeated
+    // point at a curve join is stepped over).
+    auto tangent = [&](std::size_t i) {
+        glm::vec3 t{0.f};
+        for (std::size_t k = 1; k < n && Vector3Math::SqrMagnitude(t) < 1e-6f; ++k)
+            t = centre[(i + k) % n] - centre[(i + n - k) % n];
+        t.y = 0.f;
+        return Vector3Math::Normalize(t);
+    };
+    auto ahead = [&](const glm::vec3& from, const glm::vec3& to, std::size_t i) {
+        glm::vec3 d = to - from;
+        d.y = 0.f;
+        return glm::dot(d, tangent(i)) > 1e-3f;
+    };
+    std::vector<glm::vec3> kept{path[0]};
+    std::vector<std::size_t> index{0};
+    for (std::size_t i = 1; i < n; ++i) {
+        if (!ahead(kept.back(), path[i], i)) continue;
+        kept.push_back(path[i]);
+        index.push_back(i);
+    }
+    // Round the loop to the first point again: the last points must lie behind it.
+    while (kept.size() > 3 && !ahead(kept.back(), kept.front(), index.back())) {
+        kept.pop_back();
+        index.pop_back();
+    }
+    return kept;
 }
 
 void PathGenerator::GenerateForEditor(const glm::vec2& offsetPathMinMax, bool eachPointRandom) {

@@ -33,6 +33,16 @@ public:
     // lies in [offsetPathMinMax.x, offsetPathMinMax.y]. With `smooth`, waypoints_smoothed() is the
     // open Chaikin smoothing of the result. A step of 0 or less is an error and clears the path.
     void Generate(const Trajectory& ground, const glm::vec2& offsetPathMinMax, bool eachPointRandom, bool smooth);
+    // The samples Generate takes of `ground` without any offset, one for one with its waypoints
+    // (no random draw).
+    std::vector<glm::vec3> CentreSamples(const Trajectory& ground) const;
+    // `path` (samples one for one with `centre`, a closed loop) without the points that would
+    // make a car step backwards: with a new offset per curve, the start of a curve can lie behind
+    // the end of the one before it along the track. A point is kept only when it lies ahead of
+    // the last point kept along the track's direction there (the centre samples' tangent); at the
+    // loop's end, points beyond the first are dropped. With fewer than three points, `path` as it is.
+    static std::vector<glm::vec3> WithoutBackwardSteps(const std::vector<glm::vec3>& path,
+                                                       const std::vector<glm::vec3>& centre);
     // Authoring aid: Generate on the trajectory of this object (or above it), smoothed.
     void GenerateForEditor(const glm::vec2& offsetPathMinMax, bool eachPointRandom);
 

@@ -33,7 +33,8 @@ public:
     bool IsRewardedVideoAvailable() override;
     void ShowRewardedVideo(std::function<void(bool)> callback,
                            std::optional<std::string> rewardedType = std::nullopt) override;
-    // `onComplete` runs exactly once, before this returns, whether "Ads_Interstitials" is on or off.
+    // `onComplete` runs exactly once, whether "Ads_Interstitials" is on or off: before this returns,
+    // except with the developer's adapter, where it runs when the placeholder video is closed.
     void ShowInterstitial(std::function<void()> onComplete) override;
     void OnGameStarted(const std::string& levelNumber) override;
     // The progression event carries the score truncated toward zero (saturated to 32 bits).
@@ -46,8 +47,12 @@ public:
     void HideCrossPromo() override;
     const char* FullTypeName() const override { return "lapline::MetaZandle"; }
 
-    // Replaces the adapter (another publisher back end, or a recording one in tests).
-    void ReplaceSource(std::unique_ptr<IZandle> adapter) { source = std::move(adapter); }
+    // Replaces the adapter (another publisher back end, or a recording one in tests) and gives
+    // back the one it had (null before Awake), so a new adapter can wrap it.
+    std::unique_ptr<IZandle> ReplaceSource(std::unique_ptr<IZandle> adapter) {
+        std::swap(source, adapter);
+        return adapter;
+    }
 
     void Fields(FieldVisitor& v) override {
         Super::Fields(v);

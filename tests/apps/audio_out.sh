@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The game's sound mixed into a WAV file headless (--audio-out), a minute of the built-in
 # player's game: with sound switched on in the saved record the whole minute is heard, nothing
-# clips, the music plays all along (heard alone with the effects muted in a copy of the mixer),
+# clips, the music plays all along up to the result (heard alone with the effects muted in a copy
+# of the mixer),
 # the engine runs throughout, the start whoosh and the boost come as the race starts and the lap
 # chime later; with sound switched off the same run is silent.
 set -euo pipefail
@@ -64,10 +65,14 @@ ge "$peak" 0.1 || fail "the mix is too quiet (peak $peak)"
 race_start="$(grep -m 1 '"event":"onRaceStarted"' "$work/e.jsonl" | sed -E 's/.*"time":([0-9.]+).*/\1/')"
 [ -n "$race_start" ] || fail "no race started"
 race_second="${race_start%.*}"
+# The music fades out at the result (a level lasts under a minute): it is heard up to there.
+result="$(grep -m 1 -E '"event":"(onGameWon|onGameOver)"' "$work/e.jsonl" | sed -E 's/.*"time":([0-9.]+).*/\1/')"
+result_second="${result%.*}"
+[ -n "$result_second" ] || result_second=$seconds
 lap_chime=0
 for ((s = 0; s < seconds; s++)); do
     ge "$(rms "$work/all.wav" $s)" 0.01 || fail "second $s of the mix is near silent"
-    ge "$(rms "$work/music.wav" $s)" 0.01 || fail "no music in second $s"
+    if [ "$s" -lt "$result_second" ]; then ge "$(rms "$work/music.wav" $s)" 0.01 || fail "no music in second $s"; fi
     ge "$(rms "$work/effects.wav" $s sinc -300)" 0.008 || fail "no engine in second $s"
     if [ "$s" -gt $((race_second + 2)) ]; then
         chime="$(rms "$work/effects.wav" $s sinc 1000-1100)"

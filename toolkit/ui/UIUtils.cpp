@@ -6,7 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
-#include "engine/ui/Button.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIEventSystem.h"
@@ -47,7 +47,9 @@ void UIUtils::AlignToWorldObject(const Transform& worldObject, ui::RectTransform
 bool UIUtils::IsInputBlocked(const glm::vec2& inputPos) {
     const auto& hits = Hits(inputPos);
     return std::any_of(hits.begin(), hits.end(), [](GameObject* go) {
-        return go->GetComponent<ui::Button>() || go->GetComponent<UIInputBlocker>();
+        // Every control (buttons, toggles, input fields), not buttons alone: a tap on a switch of
+        // the settings must not start a drawing either.
+        return go->GetComponent<ui::Selectable>() || go->GetComponent<UIInputBlocker>();
     });
 }
 

@@ -17,8 +17,9 @@ public:
     static void AlignToWorldPosition(const glm::vec3& targetWorldPosition, ui::RectTransform& uiObjectToAlign);
     static void AlignToWorldObject(const Transform& worldObject, ui::RectTransform& uiObjectToAlign);
 
-    // Whether a control (a button, or an object marked with UIInputBlocker) lies under the
-    // screen point `inputPos` (pixels, origin bottom-left): the game's touches ignore it then.
+    // Whether a control (a button, toggle or input field, or an object marked with UIInputBlocker)
+    // lies under the screen point `inputPos` (pixels, origin bottom-left): the game's touches
+    // ignore it then.
     static bool IsInputBlocked(const glm::vec2& inputPos);
     // Whether `toSearch` is among the UI objects under `inputPos`.
     static bool DoesCoordContain(const glm::vec2& inputPos, const GameObject* toSearch);

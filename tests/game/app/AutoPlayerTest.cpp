@@ -114,6 +114,49 @@ TEST_F(AutoPlayerRouteTest, LoopFromTheStartThroughTheCheckpointInsideThePiste) 
 }
 
 // An obstacle is passed on the side with more room, keeping the clearance.
+// The careless style's route: a few straight strokes from the start through the checkpoint and
+// back, across the infield and over the bends.
+TEST_F(AutoPlayerRouteTest, AHurriedRouteIsAFewStrokesAcrossTheInfield) {
+    for (const int strokes : {3, 4}) {
+        SCOPED_TRACE(strokes);
+        const auto r = AutoPlayerRoute::PlanRough(centre, start, checkpoint, strokes, settings);
+        ASSERT_TRUE(r.valid);
+        EXPECT_EQ(r.points.front(), start);
+        EXPECT_EQ(r.points.back(), start);
+        ASSERT_GE(r.checkpointIndex, 0);
+        EXPECT_EQ(r.points[static_cast<std::size_t>(r.checkpointIndex)], checkpoint);
+        // Straight strokes: the direction changes at exactly strokes - 1 corners between the ends.
+        int corners = 0;
+        for (std::size_t i = 1; i + 1 < r.points.size(); ++i) {
+            const glm::vec3 a = glm::normalize(r.points[i] - r.points[i - 1]);
+            const glm::vec3 b = glm::normalize(r.points[i + 1] - r.points[i]);
+            corners += glm::dot(a, b) < 0.999f ? 1 : 0;
+            EXPECT_LE(glm::distance(r.points[i - 1], r.points[i]), settings.spacing + 1e-3f);
+        }
+        EXPECT_EQ(corners, strokes - 1);
+        // Off the piste across the infield, and far shorter than the loop.
+        float farthest = 0.f;
+        for (const auto& p : r.points) farthest = std::max(farthest, DistanceToLoop(centre, p));
+        EXPECT_GT(farthest, settings.pisteWidth * 0.5f + 20.f);
+        EXPECT_LT(Length(r.points), Length(centre) * 0.92f);
+        // The way the centre runs: up the right straight first.
+        EXPECT_GT(r.points[3].z, r.points[0].z);
+    }
+}
+
+TEST(AutoPlayerStyleTest, NamesOfTheStyles) {
+    for (const auto style : {AutoPlayer::Style::Careful, AutoPlayer::Style::Greedy, AutoPlayer::Style::Careless}) {
+        AutoPlayer::Style parsed = AutoPlayer::Style::Careful;
+        EXPECT_TRUE(AutoPlayer::ParseStyle(AutoPlayer::StyleName(style), parsed));
+        EXPECT_EQ(parsed, style);
+    }
+    AutoPlayer::Style parsed = AutoPlayer::Style::Greedy;
+    EXPECT_FALSE(AutoPlayer::ParseStyle("reckless", parsed));
+    EXPECT_FALSE(AutoPlayer::ParseStyle("", parsed));
+    EXPECT_EQ(parsed, AutoPlayer::Style::Greedy);
+    EXPECT_STREQ(AutoPlayer::StyleName(AutoPlayer().style), "careful") << "the default";
+}
+
 TEST_F(AutoPlayerRouteTest, ObstaclesArePassedOnTheRoomierSide) {
     struct Case {
         float x;             // across the left straight (centre at x = -200; +x is inside the loop)
@@ -269,6 +312,22 @@ TEST_F(AutoPlayerThrottleTest, BoostsOnTheStraightAndLiftsBeforeTheHairpin) {
     const float lift = LiftDistance(def);
     EXPECT_GT(lift, 20.f);
     EXPECT_LT(lift, 90.f);
+}
+
+// The steering's grip: a car whose boosted steering mass is heavy must lift earlier than one that
+// steers as well boosted as not, which the turn rate alone would not tell.
+TEST_F(AutoPlayerThrottleTest, AHeavierBoostedCarLiftsEarlier) {
+    RacerDef agile = DefaultRacer();
+    agile.maxRotationSpeedMaxBoost = 360.f;  // the turn rate asks for no lift at all
+    AutoPlayerThrottle::Grip light{50.f, 12.f, 12.f, 50.f}, heavy{50.f, 12.f, 40.f, 50.f};
+    auto lift = [&](const AutoPlayerThrottle::Grip& grip) {
+        for (float z = -150.f; z <= 200.f; z += 1.f)
+            if (!throttle.ShouldBoost({12.f, 0.f, z}, agile, grip)) return 200.f - z;
+        return 0.f;
+    };
+    EXPECT_EQ(LiftDistance(agile), 0.f);
+    EXPECT_GT(lift(heavy), lift(light) + 10.f);
+    EXPECT_GT(lift(light), 0.f) << "a hairpin of radius 12 asks more of any grip than it has at 47";
 }
 
 TEST_F(AutoPlayerThrottleTest, TheLiftPointFollowsTheCarsTuning) {

@@ -128,8 +128,10 @@ TEST(CoreBehaviour, OutsideAProviderIsTheLookupError) {
 TEST(CoreDefContent, AuthoredDefinitionsLoadWithEveryTemplate) {
     auto def = AssetDatabase::Load<CoreDef>("defs/CoreDef.json");
     ASSERT_NE(def, nullptr);
-    EXPECT_EQ(def->player.racerDef.speed, glm::vec2(35.f, 35.f));
-    EXPECT_FLOAT_EQ(def->player.racerDef.boostSpeed, 12.f);
+    // The authored tuning: off the road clearly slower than on it; the boost a good share more.
+    EXPECT_EQ(def->player.racerDef.speed, glm::vec2(12.f, 70.f));
+    EXPECT_FLOAT_EQ(def->player.racerDef.boostSpeed, 30.f);
+    EXPECT_FLOAT_EQ(def->player.racerDef.maxRotationSpeedMaxBoost, 90.f);
     ASSERT_NE(def->player.prefab.get(), nullptr);
     ASSERT_NE(def->drawer.prefab.get(), nullptr);
     ASSERT_NE(def->skins, nullptr);

@@ -19,6 +19,7 @@
 #include "engine/math/QuaternionMath.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/MeshCollider.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Mesh.h"
@@ -547,6 +548,101 @@ TEST_F(CarPrefabsTest, ACopyOfTheComputerCarDrivesItsPathBoostsAndCrashes) {
     EXPECT_EQ(played->transform()->parent(), pools->poolsContainer.get());
 }
 
+// A car driving into a stopped one (a car that has finished, or a wreck) on its line: with the
+// authored physics settings and cars, it does not shove it down the road, jammed behind it at a
+// crawl, but goes on at its own speed; and a car that starts again (a revive) is solid once more.
+TEST_F(CarPrefabsTest, ACarDrivingIntoAStoppedOneIsNotJammedBehindIt) {
+    ContentErrors errors;
+    ASSERT_TRUE(Physics::LoadSettings("settings/Physics.json", errors));
+    auto skins = Skins();
+    ASSERT_NE(skins, nullptr);
+    GameObject* poolsObject = GameObject::Create("PoolsManager", &scene);
+    poolsObject->SetActive(false);
+    auto* pools = poolsObject->AddComponent<PoolsManager>();
+    pools->poolsContainer = GameObject::Create("Free", poolsObject->transform())->transform();
+    poolsObject->SetActive(true);
+    for (const float lateral : {0.f, 3.f}) {
+        SCOPED_TRACE(lateral);
+        SplineRunner* cars[2];
+        for (int k = 0; k < 2; ++k) {
+            GameObject* copy = Instantiator::Clone(*skins->aiPrefabs[static_cast<std::size_t>(k)]->gameObject(),
+                                                   {k == 0 ? 0.f : lateral, 0.f, k == 0 ? 60.f : 0.f},
+                                                   QuaternionMath::Identity(), game->transform());
+            cars[k] = copy->GetComponent<SplineRunner>();
+            cars[k]->driver->def = def->player.racerDef;
+            if (auto* boost = cars[k]->GetComponent<AutoBoost>()) boost->SetEnabled(false);
+            for (int i = 0; i <= 60; ++i) cars[k]->waypoints.push_back({0.f, 0.f, 10.f * static_cast<float>(i)});
+            cars[k]->StartRace();
+            cars[k]->driver->isRunning = true;
+        }
+        Frames(1);
+        CarDriver* parked = cars[0]->driver.get();
+        CarDriver* runner = cars[1]->driver.get();
+        parked->Stop();
+        ASSERT_EQ(parked->gameObject()->layer(), parked->stoppedLayer.LayerIndex());
+        Frames(150);  // three seconds: the running car reaches the stopped one within one
+        EXPECT_GT(cars[1]->transform()->position().z, 60.f + 30.f) << "the running car got past";
+        EXPECT_NEAR(runner->currentSpeed, def->player.racerDef.speed.y, 2.f) << "at its own speed";
+        EXPECT_LT(cars[0]->transform()->position().z, 60.f + 5.f) << "the stopped car was not shoved along";
+
+        parked->Restart();
+        EXPECT_EQ(parked->gameObject()->layer(), 11) << "driving again, it is solid for the others";
+        Scene::DestroyImmediate(cars[0]->gameObject());
+        Scene::DestroyImmediate(cars[1]->gameObject());
+    }
+    Physics::ResetSettings();
+}
+
+// Two running cars pushing into each other head-on (a route drawn against the traffic, a car
+// turned round): they part within a few seconds and drive on, each solid again afterwards.
+TEST_F(CarPrefabsTest, TwoCarsPushedTogetherPartWithinAFewSeconds) {
+    ContentErrors errors;
+    ASSERT_TRUE(Physics::LoadSettings("settings/Physics.json", errors));
+    auto skins = Skins();
+    ASSERT_NE(skins, nullptr);
+    GameObject* poolsObject = GameObject::Create("PoolsManager", &scene);
+    poolsObject->SetActive(false);
+    auto* pools = poolsObject->AddComponent<PoolsManager>();
+    pools->poolsContainer = GameObject::Create("Free", poolsObject->transform())->transform();
+    poolsObject->SetActive(true);
+    for (const float lateral : {0.f, 2.f}) {
+        SCOPED_TRACE(lateral);
+        SplineRunner* cars[2];
+        for (int k = 0; k < 2; ++k) {
+            const float dir = k == 0 ? 1.f : -1.f;
+            GameObject* copy = Instantiator::Clone(*skins->aiPrefabs[static_cast<std::size_t>(k)]->gameObject(),
+                                                   {k == 0 ? 0.f : lateral, 0.f, k == 0 ? 0.f : 80.f},
+                                                   QuaternionMath::LookRotation({0.f, 0.f, dir}), game->transform());
+            cars[k] = copy->GetComponent<SplineRunner>();
+            cars[k]->driver->def = def->player.racerDef;
+            if (auto* boost = cars[k]->GetComponent<AutoBoost>()) boost->SetEnabled(false);
+            // Each car's line runs straight through where the other one comes from.
+            for (int i = 0; i <= 60; ++i)
+                cars[k]->waypoints.push_back({k == 0 ? 0.f : lateral, 0.f, (k == 0 ? 0.f : 80.f) + dir * 10.f * i});
+            cars[k]->StartRace();
+            cars[k]->driver->isRunning = true;
+        }
+        bool touched = false;
+        int frames = 0;
+        for (; frames < 250 && cars[0]->transform()->position().z < cars[1]->transform()->position().z + 20.f; ++frames) {
+            Frames(1);
+            touched = touched || cars[1]->transform()->position().z - cars[0]->transform()->position().z < 17.f;
+        }
+        EXPECT_TRUE(touched) << "the cars met";
+        EXPECT_LT(frames, 250) << "parted within five seconds";
+        Frames(100);  // two seconds more: each drives on, at its own speed and solid again
+        for (SplineRunner* car : cars) {
+            EXPECT_NEAR(car->driver->currentSpeed, def->player.racerDef.speed.y, 2.f);
+            EXPECT_EQ(car->gameObject()->layer(), 11);
+        }
+        EXPECT_GT(cars[0]->transform()->position().z, 120.f);
+        EXPECT_LT(cars[1]->transform()->position().z, -40.f);
+        Scene::DestroyImmediate(cars[0]->gameObject());
+        Scene::DestroyImmediate(cars[1]->gameObject());
+    }
+    Physics::ResetSettings();
+}
+
 }  // namespace
 
 namespace {
@@ -606,8 +702,9 @@ protected:
     }
 };
 
-// Wide bends are followed closely at any speed; through hairpins a boosted car, heavier to steer,
-// carries wide where an unboosted one still holds its line.
+// Wide bends are followed closely at any speed; through hairpins a boosted car, heavier to steer
+// (the player's car steers at twice its mass at full boost), carries wide where an unboosted one
+// still holds its line.
 struct LoopCase {
     const char* name;
     float bendRadius;
@@ -628,9 +725,9 @@ TEST_P(CarOnALoopCaseTest, KeepsToItsRouteLapAfterLap) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, CarOnALoopCaseTest,
                          ::testing::Values(LoopCase{"WideBends", 120.f, false, 0.f, 3.f},
-                                           LoopCase{"WideBendsBoosted", 120.f, true, 0.f, 3.f},
+                                           LoopCase{"WideBendsBoosted", 120.f, true, 0.f, 4.f},
                                            LoopCase{"Hairpins", 12.f, false, 0.f, 7.f},
-                                           LoopCase{"HairpinsBoosted", 12.f, true, 7.5f, 20.f}),
+                                           LoopCase{"HairpinsBoosted", 12.f, true, 10.f, 30.f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -322,6 +322,67 @@ TEST_F(CameraRig, WinAndCrashHaveTheirOwnFramings) {
     }
 }
 
+// The smallest difference of distance a 24-bit depth buffer tells apart at `world`, and the
+// distance along the view of `world` (the near plane must stay nearer than anything in view).
+struct DepthAt {
+    float z = 0.f, step = 0.f;
+};
+DepthAt DepthOf(const Camera& cam, const glm::vec3& world) {
+    const float z = glm::dot(world - cam.transform()->position(), cam.transform()->forward());
+    const float n = cam.nearClipPlane, f = cam.farClipPlane;
+    return {z, (f - n) * z * z / (f * n * 16777216.f)};
+}
+
+TEST_F(CameraRig, EveryFramingResolvesTheGrassUnderTheRoadAndClipsNothingOnTheGround) {
+    // The grass lies 0.08 under the road; the tallest things on a section (the checkpoint's post,
+    // obstacles) stand under 20 units.
+    constexpr float kGrassGap = 0.08f, kTallest = 20.f;
+    rig->cam->nearClipPlane = 1.f;
+    SplineRunner* car = SectionWithCar();
+    rig->Setup(car->transform());
+    auto check = [&](const char* framing) {
+        auto inView = [&](const glm::vec3& p) {
+            const glm::vec3 v = Viewport(p);
+            return v.z > 0.f && v.x >= 0.f && v.x <= 1.f && v.y >= 0.f && v.y <= 1.f;
+        };
+        int seen = 0;
+        for (const glm::vec3& p : section->basePath) {
+            if (inView(p)) {
+                ++seen;
+                const DepthAt ground = DepthOf(*rig->cam, p);
+                EXPECT_LT(ground.step, kGrassGap / 8.f) << framing << " at distance " << ground.z;
+            }
+            const glm::vec3 top = p + glm::vec3(0.f, kTallest, 0.f);
+            if (inView(top)) {
+                EXPECT_GT(DepthOf(*rig->cam, top).z, rig->cam->nearClipPlane) << framing;
+            }
+        }
+        EXPECT_GT(seen, 0) << framing;
+        EXPECT_GE(rig->cam->nearClipPlane, 1.f) << "never nearer than the lens's own near plane";
+    };
+    Frame();
+    check("overview");
+    const float overviewNear = rig->cam->nearClipPlane;
+    EXPECT_GT(overviewNear, 50.f) << "the near plane moves out with the camera";
+    section->cameraAnim->SetBool("IsRaceOnGoing", true);
+    for (int i = 0; i < 80; ++i) Frame();
+    check("chase");
+    section->cameraAnim->SetBool("IsGameOver", true);
+    for (int i = 0; i < 120; ++i) Frame();
+    ASSERT_NEAR(poses->crashWeight, 1.f, 1e-4f);
+    check("crash");
+
+    rig->Setup(nullptr);
+    SplineRunner* winner = SectionWithCar();
+    rig->Setup(winner->transform());
+    section->cameraAnim->SetBool("IsRaceOnGoing", true);
+    for (int i = 0; i < 80; ++i) Frame();
+    section->cameraAnim->SetBool("IsWin", true);
+    for (int i = 0; i < 120; ++i) Frame();
+    ASSERT_NEAR(poses->winWeight, 1.f, 1e-4f);
+    check("win");
+}
+
 TEST(CameraPoses, WeightsBlendPositionsAndRotations) {
     Scene scene;
     GameObject* camObject = GameObject::Create("Camera", &scene);

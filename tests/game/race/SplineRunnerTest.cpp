@@ -244,18 +244,24 @@ TEST_F(SplineRunnerTest, SetupTakesAnOffsetPathAlongTheSectionsTrack) {
     runner->Setup(*section);
     EXPECT_EQ(runner->section.get(), section);
     ASSERT_FALSE(runner->waypoints.empty());
-    EXPECT_EQ(runner->waypoints, generator->waypoints) << "a copy of the generated path";
+    // The generated path without its backward steps: here the repeated points where one curve
+    // ends and the next starts, and at the loop's end what lies beyond its start.
+    EXPECT_EQ(runner->waypoints, PathGenerator::WithoutBackwardSteps(generator->waypoints,
+                                                                     generator->CentreSamples(*trajectory)));
+    EXPECT_LE(runner->waypoints.size(), generator->waypoints.size() - 2);
     ExpectNear(runner->waypoints.front(), trajectory->GetCurveIndex(0)->start, "no offset: on the track");
 
     // With an offset range each curve is shifted by its own draw: the end of the first curve and
     // the start of the second, the same track point, part ways.
     section->offsetPathMinMax = {2.f, 6.f};
     runner->Setup(*section);
-    ASSERT_EQ(runner->waypoints.size(), 18u) << "six samples on each of the three curves";
+    ASSERT_EQ(generator->waypoints.size(), 18u) << "six samples on each of the three curves";
+    EXPECT_EQ(runner->waypoints, PathGenerator::WithoutBackwardSteps(generator->waypoints,
+                                                                     generator->CentreSamples(*trajectory)));
     const float offset = glm::distance(runner->waypoints[0], trajectory->GetCurveIndex(0)->start);
     EXPECT_GE(offset, 2.f - 1e-4f);
     EXPECT_LE(offset, 6.f + 1e-4f);
-    EXPECT_GT(glm::distance(runner->waypoints[5], runner->waypoints[6]), 1e-3f) << "a new offset for each curve";
+    EXPECT_GT(glm::distance(generator->waypoints[5], generator->waypoints[6]), 1e-3f) << "a new offset for each curve";
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+
+#include <glm/geometric.hpp>
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -112,6 +115,50 @@ TEST_F(PathGeneratorTest, OneHorizontalOffsetPerPathOrPerCurveWithinTheRange) {
         }
         EXPECT_GT(glm::distance(each[0], each[6]), 1e-3f) << "each curve draws its own offset";
     }
+}
+
+// A computer car's line, a new offset per curve: raw, a curve's first samples can lie behind the
+// end of the curve before (the car would turn back); without the backward steps, every step of
+// the loop, its closing step included, goes forward along the track, and only such points are
+// left out.
+TEST_F(PathGeneratorTest, LinesAcrossCurveJoinsNeverStepBackwards) {
+    world.trajectory->points = tracktest::CircleLoop(100.f);
+    generator->pathGenerationDt = 0.1f;
+    const std::vector<glm::vec3> centre = generator->CentreSamples(*world.trajectory);
+    generator->Generate(*world.trajectory, {0.f, 0.f}, false, false);
+    ASSERT_EQ(centre, generator->waypoints);
+    const std::size_t n = centre.size();
+    // The track's direction at sample i: the circle's tangent there, the way the centre runs.
+    const float sense = glm::cross(centre[0], centre[1]).y > 0.f ? 1.f : -1.f;
+    auto along = [&](std::size_t i) {
+        return glm::normalize(glm::cross(glm::vec3(0.f, sense, 0.f), glm::vec3(centre[i].x, 0.f, centre[i].z)));
+    };
+    int rawBackward = 0;
+    for (std::uint64_t seed = 1; seed <= 40; ++seed) {
+        SCOPED_TRACE(seed);
+        Random::InitState(seed);
+        generator->Generate(*world.trajectory, {5.f, 30.f}, true, false);
+        const std::vector<glm::vec3> raw = generator->waypoints;
+        ASSERT_EQ(raw.size(), n);
+        for (std::size_t i = 0; i + 1 < n; ++i)
+            if (glm::dot(raw[i + 1] - raw[i], along(i + 1)) < -1e-3f) ++rawBackward;
+        const std::vector<glm::vec3> line = PathGenerator::WithoutBackwardSteps(raw, centre);
+        ASSERT_GE(line.size(), n * 3 / 4);
+        std::vector<std::size_t> index;
+        for (const glm::vec3& p : line) {
+            const auto it = std::find(raw.begin(), raw.end(), p);
+            ASSERT_NE(it, raw.end()) << "only points of the raw line are kept";
+            index.push_back(static_cast<std::size_t>(it - raw.begin()));
+        }
+        for (std::size_t k = 0; k < line.size(); ++k) {
+            const std::size_t next = (k + 1) % line.size();
+            EXPECT_GT(glm::dot(line[next] - line[k], along(index[next])), 0.f) << "step " << k << " of " << line.size();
+            if (next) {
+                EXPECT_GT(index[next], index[k]) << "the line keeps its order";
+            }
+        }
+    }
+    EXPECT_GT(rawBackward, 0) << "the raw lines show the fault this guards against";
 }
 
 TEST_F(PathGeneratorTest, OffsetsComeFromTheEngineRandomSource) {

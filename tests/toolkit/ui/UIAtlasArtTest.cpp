@@ -6,9 +6,13 @@
 #include <string>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/assets/Asset.h"
 #include <stb/stb_image.h>
 
 #include "engine/platform/ContentDir.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/SpriteAtlas.h"
 
 using namespace lapline;
 
@@ -92,6 +96,22 @@ TEST_F(UIAtlasArt, PixelsAreTheArtWithExtrudedEdges) {
     EXPECT_GT(gold[0], 200);
     EXPECT_GT(gold[1], 150);
     EXPECT_LT(gold[2], 120);
+}
+
+// The engine reads the atlas as its own: natural sizes and borders in canvas units.
+TEST(UIAtlasArtEngine, TheEngineLoadsTheAtlasAtTwiceTheDensity) {
+    std::string error;
+    auto atlas = ui::SpriteAtlas::Load("ui/atlas/icons.json", error);
+    ASSERT_TRUE(atlas) << error;
+    auto coin = atlas->Find("coin");
+    ASSERT_TRUE(coin);
+    EXPECT_EQ(coin->size(), glm::vec2(64.f, 64.f));
+    auto button = atlas->Find("button_green");
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->borderUnits(), glm::vec4(40.f, 48.f, 40.f, 40.f));
+    auto byName = AssetDatabase::Load<ui::Sprite>("ui/atlas/icons.json#finger");
+    ASSERT_TRUE(byName);
+    EXPECT_NEAR(byName->pivot().y, 0.92f, 1e-6f);
 }
 
 }  // namespace

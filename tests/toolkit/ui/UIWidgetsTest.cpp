@@ -169,7 +169,9 @@ TEST_F(WidgetsTest, InputIsBlockedOverButtonsAndBlockersOnly) {
     blocker->AddComponent<UINonDrawingGraphic>();
     blocker->AddComponent<UIInputBlocker>();
     GameObject* picture = ImageRect("Picture", {0, 600}, {200, 200});
+    ImageRect("Switch", {0, -300}, {200, 100})->AddComponent<ui::Toggle>();
     Frames(1);
+    EXPECT_TRUE(UIUtils::IsInputBlocked(Screen({0, -300}))) << "a toggle is a control too";
 
     EXPECT_FALSE(UIUtils::IsInputBlocked(Screen({0, -600}))) << "empty area";
     EXPECT_TRUE(UIUtils::IsInputBlocked(Screen({-300, 0})));
