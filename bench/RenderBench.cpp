@@ -3,9 +3,15 @@
 // and dust particles, seen from a game-like camera, on Mesa's llvmpipe with two raster threads,
 // offscreen. Each iteration is one engine frame (particles simulated, renderers collected,
 // drawn and presented) and waits for the GPU to finish.
+// BM_RenderRaceScene draws the game's own race: the main scene played by the built-in player on
+// a five-car section (road, ground, obstacles, the five cars, their particles and trails, the
+// route), timed from the start of drawing to the finished picture (glFinish); the game's logic
+// between the frames is not counted.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
+#include <sys/resource.h>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -14,6 +20,21 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/assets/Asset.h"
+#include "engine/assets/JsonFields.h"
+#include "engine/assets/Prefabs.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/input/InputSystem.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/platform/DataDir.h"
+#include "engine/platform/Screen.h"
+#include "engine/platform/TempFolder.h"
+#include "game/app/AppController.h"
+#include "game/app/AutoPlayer.h"
+#include "game/core/CoreController.h"
+#include "game/core/CoreDef.h"
+#include "game/core/ProgressionDef.h"
+#include "game/core/Section.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -138,5 +159,111 @@ static void BM_RenderRaceFrame(benchmark::State& state) {
     engine.RemoveSystem(&render);
 }
 BENCHMARK(BM_RenderRaceFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// The measured part: drawing and waiting for the picture (out of line, so that a profiler can
+// count exactly this).
+[[gnu::noinline]] void DrawAndFinish(RenderSystem& render) {
+    render.Render();
+    glFinish();
+}
+
+// Processor time of every thread of the process (the raster threads included), in seconds:
+// what a frame costs whatever else the machine is doing.
+double ProcessCpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           1e-6 * static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
+}
+
+static void BM_RenderRaceScene(benchmark::State& state) {
+    ::setenv("LP_NUM_THREADS", "2", 1);
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    ::unsetenv("DISPLAY");
+    Window::Options o;
+    o.mode = Window::Mode::Offscreen;
+    auto window = Window::Create(o);
+    if (!window) {
+        state.SkipWithError("no OpenGL context");
+        return;
+    }
+    Screen::SetSize(window->drawableSize().x, window->drawableSize().y);
+    auto backend = GlRenderBackend::Create(*window);
+    if (!backend) {
+        state.SkipWithError("no GL back end");
+        return;
+    }
+    Time::Reset();
+    Random::InitState(7);
+    Log::SetStderrLevel(LogLevel::Warning);
+    TempFolder data;
+    DataDir::SetOverride(data.Path());
+    {
+        Scene scene("main");
+        Scene::SetCurrent(&scene);
+        Engine engine(scene);
+        InputSystem input(engine);
+        PhysicsSystem physics(engine);
+        RenderSystem render(std::move(backend));  // driven by hand below, not by the engine
+        ContentErrors errors;
+        const bool loaded = Prefabs::LoadScene("scenes/main.json", scene, errors);
+        errors.Report();
+        auto* core = scene.FindObjectOfType<CoreController>();
+        auto* app = scene.FindObjectOfType<AppController>();
+        if (!loaded || !core || !app) {
+            state.SkipWithError("the main scene did not load");
+            return;
+        }
+        auto* bot = GameObject::Create("AutoPlayer", &scene)->AddComponent<AutoPlayer>();
+        bot->SetInput(&input);
+        auto frame = [&] {
+            engine.Frame(1.f / 60.f);
+            render.Render();
+            glFinish();
+            render.EndFrame();
+        };
+        for (int i = 0; i < 3; ++i) frame();
+        // The first five-car section of the progression.
+        for (const auto& section : core->def->GetProgression()->sections) {
+            if (section && section->positionsContainer && section->positionsContainer->childCount() == 5) {
+                core->debugForcedLevel = std::vector<Ref<Section>>{section};
+                break;
+            }
+        }
+        app->Quit();
+        // Into the race, then three seconds of it: trails and particles behind the cars.
+        int racing = 0;
+        for (int i = 0; i < 36000 && racing < 180; ++i) {
+            frame();
+            if (core->GameStateMachine.CurrentState() == &core->GS_RACING) ++racing;
+        }
+        if (racing < 180) {
+            state.SkipWithError("the race did not start");
+            return;
+        }
+        double cpu = 0.0;
+        for (auto _ : state) {
+            engine.Frame(1.f / 60.f);
+            if (core->GameStateMachine.CurrentState() != &core->GS_RACING) {
+                state.SkipWithError("the race ended during the measure");
+                break;
+            }
+            const double cpuStart = ProcessCpuSeconds();
+            const auto start = std::chrono::steady_clock::now();
+            DrawAndFinish(render);
+            state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            cpu += ProcessCpuSeconds() - cpuStart;
+            render.EndFrame();
+        }
+        state.counters["items"] = static_cast<double>(render.lastItemCount());
+        // All threads' processor time per frame, in ms (the wall time is about half of it on two
+        // raster threads of an idle machine).
+        state.counters["cpu_ms"] = 1000.0 * cpu / static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
+        scene.Clear();
+        Scene::SetCurrent(nullptr);
+    }
+    DataDir::SetOverride("");
+}
+BENCHMARK(BM_RenderRaceScene)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(300)->Repetitions(5);
 
 BENCHMARK_MAIN();

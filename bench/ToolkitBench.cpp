@@ -26,7 +26,8 @@ std::atomic<long> allocations{0};
 }  // namespace
 
 // Counts every heap allocation of the process, so a benchmark can report its own. Kept out of
-// line: inlined, the compiler would see memory from `new` handed to free().
+// line: inlined into its callers, the malloc and free inside look to GCC like a new paired with
+// a free.
 [[gnu::noinline]] void* operator new(std::size_t size) {
     allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size ? size : 1)) return p;

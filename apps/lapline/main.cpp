@@ -10,6 +10,7 @@
 #include "engine/assets/Prefabs.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
+#include "engine/core/FrameStats.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -48,10 +49,18 @@ void BeforeFrame(RenderSystem& render, const LaunchOptions& o, std::int64_t fram
     if (!o.screenshot.empty() && frame + 1 == o.screenshotFrame) render.RequestScreenshot(o.screenshot);
 }
 
+// One frame, timed for --stats.
+void RunFrame(Engine& engine, float dt) {
+    if (!FrameStats::enabled()) return engine.Frame(dt);
+    const auto start = std::chrono::steady_clock::now();
+    engine.Frame(dt);
+    FrameStats::EndFrame(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+}
+
 int RunHeadless(Engine& engine, RenderSystem& render, const LaunchOptions& o) {
     for (std::int64_t frame = 0; !ShouldStop(engine, o, frame); ++frame) {
         BeforeFrame(render, o, frame);
-        engine.Frame(kHeadlessDelta);
+        RunFrame(engine, kHeadlessDelta);
     }
     return 0;
 }
@@ -67,7 +76,7 @@ int RunWindowed(Engine& engine, Window& window, InputSystem& input, RenderSystem
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;
         BeforeFrame(render, o, frame);
-        engine.Frame(dt);  // the render system presents the picture
+        RunFrame(engine, dt);  // the render system presents the picture
         // Without vsync, do not spin faster than the target rate.
         const int fps = Time::targetFrameRate() > 0 ? Time::targetFrameRate() : 60;
         std::this_thread::sleep_until(now + std::chrono::microseconds(1000000 / fps));
@@ -111,6 +120,7 @@ int main(int argc, char** argv) {
     }
     if (options.seed) Random::InitState(*options.seed);
     LaunchOptions::SetCurrent(options);
+    FrameStats::Enable(options.stats);
     PlayMode::SetEditor(options.dev);
 
     Scene scene("main");
@@ -193,23 +203,18 @@ int main(int argc, char** argv) {
     }
     errors.Report();
     // The built-in player touches the screen through the same input system as a finger; with an
-    // input script, the script is the finger and the bot only presses the game's controls. A person
-    // playing in a window draws and boosts with the mouse; the game has no screens with play, start
-    // and continue controls yet, so the same bot presses those for them.
-    const bool personPlays = !options.autoplay && !options.headless && sceneName == LaunchOptions().scene;
-    if (options.autoplay || personPlays) {
+    // input script, the script is the finger and the bot only taps the game's controls.
+    if (options.autoplay) {
         auto* bot = GameObject::Create("AutoPlayer", &scene)->AddComponent<AutoPlayer>();
         bot->SetInput(&input);
-        bot->touchesScreen = options.autoplay && options.inputFile.empty();
+        bot->touchesScreen = options.inputFile.empty();
         bot->style = style;
-        if (personPlays)
-            Log::Info("Draw the route with the mouse from the chequered line through the checkpoint and back; "
-                      "hold the button to boost. Play, start and continue are pressed for you.");
     }
 
     int rc = window && !options.headless ? RunWindowed(engine, *window, input, render, options)
                                          : RunHeadless(engine, render, options);
     engine.SendApplicationQuit();
     scene.Clear();
+    if (options.stats) std::fputs(FrameStats::Report().c_str(), stdout);
     return rc;
 }

@@ -53,6 +53,39 @@ private:
     }
 };
 
+// The calls of an authored event as they stood when a delivery began (a call may change the
+// list). Kept between deliveries, so that a steady game copies them without allocating; a
+// delivery nested inside another of the same event takes a copy of its own.
+class AuthoredCallSnapshot {
+public:
+    AuthoredCallSnapshot() = default;
+    AuthoredCallSnapshot(const AuthoredCallSnapshot&) {}
+    AuthoredCallSnapshot& operator=(const AuthoredCallSnapshot&) { return *this; }
+
+    // Takes a first copy (on loading and copying), so that the first delivery does not allocate.
+    void Prepare(const std::vector<AuthoredCall>& calls) { copy_ = calls; }
+
+    template <class Deliver>
+    void Run(const std::vector<AuthoredCall>& calls, Deliver&& deliver) {
+        if (busy_) {
+            const std::vector<AuthoredCall> own = calls;
+            for (const auto& call : own) deliver(call);
+            return;
+        }
+        struct Busy {
+            bool& flag;
+            explicit Busy(bool& f) : flag(f) { flag = true; }
+            ~Busy() { flag = false; }
+        } busy(busy_);
+        copy_.assign(calls.begin(), calls.end());
+        for (const auto& call : copy_) deliver(call);
+    }
+
+private:
+    std::vector<AuthoredCall> copy_;
+    bool busy_ = false;
+};
+
 // A multicast event whose listeners are authored in content (the list `calls`) as well as
 // subscribed by code (`listeners`, not copied with the object). Invoke runs the code listeners
 // first, then the authored calls in order, each with the argument made current.
@@ -70,10 +103,15 @@ public:
 
     void Invoke() {
         listeners.Invoke();
-        const std::vector<AuthoredCall> snapshot = calls;  // a call may change the list
-        for (const auto& call : snapshot) call.Call();
+        snapshot_.Run(calls, [](const AuthoredCall& call) { call.Call(); });
     }
-    void Fields(FieldVisitor& v) { v("calls", calls); }
+    void Fields(FieldVisitor& v) {
+        v("calls", calls);
+        if (v.IsReading()) snapshot_.Prepare(calls);
+    }
+
+private:
+    AuthoredCallSnapshot snapshot_;
 };
 
 template <class Arg>
@@ -87,11 +125,16 @@ public:
 
     void Invoke(Arg arg) {
         listeners.Invoke(arg);
-        const std::vector<AuthoredCall> snapshot = calls;  // a call may change the list
         typename AuthoredEventArg<Arg>::Scope scope(arg);
-        for (const auto& call : snapshot) call.Call();
+        snapshot_.Run(calls, [](const AuthoredCall& call) { call.Call(); });
     }
-    void Fields(FieldVisitor& v) { v("calls", calls); }
+    void Fields(FieldVisitor& v) {
+        v("calls", calls);
+        if (v.IsReading()) snapshot_.Prepare(calls);
+    }
+
+private:
+    AuthoredCallSnapshot snapshot_;
 };
 
 }  // namespace lapline

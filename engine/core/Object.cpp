@@ -6,12 +6,8 @@ namespace lapline {
 namespace {
 // Handle table: a slot per live object; a slot's generation changes when it is freed, which
 // invalidates every handle to the old occupant.
-struct Slot {
-    Object* object = nullptr;
-    std::uint32_t generation = 1;
-};
 struct Table {
-    std::vector<Slot> slots;
+    std::vector<Object::HandleSlot> slots;
     std::vector<std::uint32_t> freeList;
 };
 Table& Handles() {
@@ -29,6 +25,8 @@ Object::Object() : instanceId_(nextInstanceId++) {
     } else {
         handleIndex_ = static_cast<std::uint32_t>(t.slots.size());
         t.slots.push_back({});
+        handleSlots_ = t.slots.data();
+        handleCount_ = static_cast<std::uint32_t>(t.slots.size());
     }
     t.slots[handleIndex_].object = this;
     handleGen_ = t.slots[handleIndex_].generation;
@@ -36,18 +34,10 @@ Object::Object() : instanceId_(nextInstanceId++) {
 
 Object::~Object() {
     auto& t = Handles();
-    Slot& s = t.slots[handleIndex_];
+    HandleSlot& s = t.slots[handleIndex_];
     s.object = nullptr;
     ++s.generation;
     t.freeList.push_back(handleIndex_);
-}
-
-Object* Object::FromHandle(std::uint32_t index, std::uint32_t generation) {
-    auto& t = Handles();
-    if (index >= t.slots.size()) return nullptr;
-    const Slot& s = t.slots[index];
-    if (s.generation != generation || s.object == nullptr || s.object->destroyed_) return nullptr;
-    return s.object;
 }
 
 }  // namespace lapline

@@ -23,8 +23,20 @@ public:
     std::uint32_t HandleIndex() const { return handleIndex_; }
     std::uint32_t HandleGeneration() const { return handleGen_; }
 
+    // A slot of the handle table: its generation changes when its object goes.
+    struct HandleSlot {
+        Object* object = nullptr;
+        std::uint32_t generation = 1;
+    };
+
     // Resolves a handle slot: the live object there, or null when the generation differs.
-    static Object* FromHandle(std::uint32_t index, std::uint32_t generation);
+    // Inline: every Ref<T> read comes here, many times a frame.
+    static Object* FromHandle(std::uint32_t index, std::uint32_t generation) {
+        if (index >= handleCount_) return nullptr;
+        const HandleSlot& s = handleSlots_[index];
+        if (s.generation != generation || s.object == nullptr || s.object->destroyed_) return nullptr;
+        return s.object;
+    }
 
 protected:
     Object();
@@ -33,6 +45,9 @@ protected:
 private:
     friend class Scene;
     friend class GameObject;
+    // The handle table's storage, owned in Object.cpp and republished whenever it grows.
+    static inline const HandleSlot* handleSlots_ = nullptr;
+    static inline std::uint32_t handleCount_ = 0;
     int instanceId_;
     std::uint32_t handleIndex_;
     std::uint32_t handleGen_;

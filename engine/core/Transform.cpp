@@ -24,9 +24,43 @@ void Transform::Fields(FieldVisitor& v) {
 
 void Transform::MarkDirty() {
     dirty_ = true;
-    ++version_;
+    inverseDirty_ = true;
+    version_ = ++stamps_;
+    MarkDescendantsDirty();
+}
+
+void Transform::MarkDescendantsDirty() {
     if (!gameObject()) return;
-    for (auto& ch : gameObject()->children()) ch->transform()->MarkDirty();
+    for (auto& ch : gameObject()->children()) {
+        Transform* t = ch->transform();
+        if (t->dirty_) continue;  // and so is everything below it
+        t->dirty_ = true;
+        t->inverseDirty_ = true;
+        t->MarkDescendantsDirty();
+    }
+}
+
+void Transform::Resolve() const {
+    const glm::mat4 local = glm::translate(glm::mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
+                            glm::scale(glm::mat4(1.f), localScale_);
+    if (const Transform* p = parent()) {
+        world_ = p->localToWorldMatrix() * local;
+        worldRotation_ = p->worldRotation_ * localRotation_;
+        worldScale_ = p->worldScale_ * localScale_;
+    } else {
+        world_ = local;
+        worldRotation_ = localRotation_;
+        worldScale_ = localScale_;
+    }
+    dirty_ = false;
+}
+
+const glm::mat4& Transform::WorldInverse() const {
+    if (dirty_ || inverseDirty_) {
+        worldInverse_ = glm::inverse(localToWorldMatrix());
+        inverseDirty_ = false;
+    }
+    return worldInverse_;
 }
 
 void Transform::SetLocalPosition(const glm::vec3& p) { localPosition_ = p; MarkDirty(); }
@@ -39,28 +73,22 @@ void Transform::SetLocalPositionAndRotation(const glm::vec3& p, const glm::quat&
 }
 
 const glm::mat4& Transform::localToWorldMatrix() const {
-    if (dirty_) {
-        glm::mat4 local = glm::translate(glm::mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
-                          glm::scale(glm::mat4(1.f), localScale_);
-        Transform* p = parent();
-        world_ = p ? p->localToWorldMatrix() * local : local;
-        dirty_ = false;
-    }
+    if (dirty_) Resolve();
     return world_;
 }
 
-glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+glm::mat4 Transform::worldToLocalMatrix() const { return WorldInverse(); }
 
 glm::vec3 Transform::position() const { return glm::vec3(localToWorldMatrix()[3]); }
 
 glm::quat Transform::rotation() const {
-    Transform* p = parent();
-    return p ? p->rotation() * localRotation_ : localRotation_;
+    if (dirty_) Resolve();
+    return worldRotation_;
 }
 
 glm::vec3 Transform::lossyScale() const {
-    Transform* p = parent();
-    return p ? p->lossyScale() * localScale_ : localScale_;
+    if (dirty_) Resolve();
+    return worldScale_;
 }
 
 void Transform::SetPosition(const glm::vec3& p) {
@@ -100,7 +128,7 @@ glm::vec3 Transform::TransformPoint(const glm::vec3& p) const {
     return glm::vec3(localToWorldMatrix() * glm::vec4(p, 1.f));
 }
 glm::vec3 Transform::InverseTransformPoint(const glm::vec3& p) const {
-    return glm::vec3(glm::inverse(localToWorldMatrix()) * glm::vec4(p, 1.f));
+    return glm::vec3(WorldInverse() * glm::vec4(p, 1.f));
 }
 glm::vec3 Transform::TransformDirection(const glm::vec3& d) const { return rotation() * d; }
 glm::vec3 Transform::InverseTransformDirection(const glm::vec3& d) const {
@@ -110,7 +138,7 @@ glm::vec3 Transform::TransformVector(const glm::vec3& v) const {
     return glm::vec3(localToWorldMatrix() * glm::vec4(v, 0.f));
 }
 glm::vec3 Transform::InverseTransformVector(const glm::vec3& v) const {
-    return glm::vec3(glm::inverse(localToWorldMatrix()) * glm::vec4(v, 0.f));
+    return glm::vec3(WorldInverse() * glm::vec4(v, 0.f));
 }
 
 void Transform::Translate(const glm::vec3& delta, bool worldSpace) {

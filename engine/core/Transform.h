@@ -12,6 +12,10 @@ namespace lapline {
 // Position, rotation and scale of a game object, and its place in the hierarchy.
 // Every game object has exactly one, created with it. World values are derived from the
 // parents' full transforms (negative scale included: a mirrored parent mirrors its children).
+// They are cached: a change marks the transform and its descendants dirty, and the first read
+// recomputes them from the (by then clean) parent. Marking stops at a descendant that is already
+// dirty, since its own descendants are too: only reads clean a transform, and a read cleans every
+// ancestor first. So a car turned several times between two reads pays for its children once.
 class Transform final : public Component {
     LAPLINE_COMPONENT(Transform, Component)
 public:
@@ -69,8 +73,14 @@ public:
     // Finds a descendant by a '/'-separated path of names relative to this transform.
     Transform* Find(std::string_view path) const;
     bool IsChildOf(const Transform* ancestor) const;  // true for itself too
-    // Bumped whenever this transform's world placement may have changed.
-    std::uint32_t version() const { return version_; }
+    // Grows whenever this transform's world placement may have changed: every change stamps the
+    // changed transform with a new value of one counter shared by all, and a transform's version
+    // is the latest stamp on its way to the root (so a parent's move counts, a re-parenting too).
+    std::uint64_t version() const {
+        std::uint64_t v = version_;
+        for (const Transform* p = parent(); p; p = p->parent()) v = p->version_ > v ? p->version_ : v;
+        return v;
+    }
 
 private:
     friend class GameObject;
@@ -79,12 +89,20 @@ private:
     friend class NodeBuilder;
     friend class Prefabs;
     void MarkDirty();
+    void MarkDescendantsDirty();
+    void Resolve() const;
+    const glm::mat4& WorldInverse() const;
     glm::vec3 localPosition_{0.f};
     glm::quat localRotation_{1.f, 0.f, 0.f, 0.f};
     glm::vec3 localScale_{1.f};
     mutable glm::mat4 world_{1.f};
+    mutable glm::mat4 worldInverse_{1.f};
+    mutable glm::quat worldRotation_{1.f, 0.f, 0.f, 0.f};
+    mutable glm::vec3 worldScale_{1.f};
     mutable bool dirty_ = true;
-    std::uint32_t version_ = 0;
+    mutable bool inverseDirty_ = true;
+    std::uint64_t version_ = 0;
+    static inline std::uint64_t stamps_ = 0;
 };
 
 }  // namespace lapline

@@ -16,6 +16,10 @@ bool IsOver(TouchPhase p) { return p == TouchPhase::Ended || p == TouchPhase::Ca
 }  // namespace
 
 InputSystem::InputSystem(Engine& engine) : engine_(engine) {
+    // Room for a busy frame of events up front: a steady frame does not allocate.
+    incoming_.reserve(32);
+    pending_.reserve(32);
+    waiting_.reserve(32);
     Input::Reset();
     // Controllers connected before this system started send no GamepadAdded to it.
     for (std::int64_t id : Gamepads::ConnectedIds()) {
@@ -61,10 +65,10 @@ void InputSystem::BeginFrame() {
     incoming_.clear();
 
     busy_.clear();
-    std::vector<Op> waiting;
+    waiting_.clear();
     for (const auto& op : pending_)
-        if (!Apply(op)) waiting.push_back(op);
-    pending_ = std::move(waiting);
+        if (!Apply(op)) waiting_.push_back(op);
+    std::swap(pending_, waiting_);
     UpdateGamepads();
     UpdateNavigation();
 }

@@ -102,6 +102,7 @@ private:
     std::unique_ptr<InputScript> script_;
     std::vector<WindowEvent> incoming_;
     std::vector<Op> pending_;
+    std::vector<Op> waiting_;  // scratch of BeginFrame, kept for its room
     // Channels that changed state this frame or hold a waiting op: later ops on them wait.
     std::vector<Channel> busy_;
     std::vector<std::int64_t> pointerOfTouch_;  // parallel to Input's touches

@@ -64,7 +64,7 @@ private:
     bool hasShape_ = false;
     Shape described_;
     int describedLayer_ = 0;
-    std::uint32_t shapeVersion_ = 0;  // transform version the shape was computed at
+    std::uint64_t shapeVersion_ = 0;  // transform version the shape was computed at
     bool registered_ = false;
 };
 

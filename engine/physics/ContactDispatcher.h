@@ -19,7 +19,7 @@ struct Collision;
 // is gone is skipped.
 class ContactDispatcher {
 public:
-    explicit ContactDispatcher(const PhysicsSystem& system) : system_(system) {}
+    explicit ContactDispatcher(const PhysicsSystem& system) : system_(system) { receivers_.reserve(64); }
 
     void Dispatch(const PhysicsEvent& e);
 

@@ -37,6 +37,12 @@ bool Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction, Rayca
     return system && system->Raycast(origin, direction, maxDistance, static_cast<std::uint32_t>(layerMask), &hit);
 }
 
+bool Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit, float maxDistance,
+                      int layerMask, RaycastHint& hint) {
+    PhysicsSystem* system = PhysicsSystem::Current();
+    return system && system->Raycast(origin, direction, maxDistance, static_cast<std::uint32_t>(layerMask), &hit, &hint);
+}
+
 bool Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, int layerMask) {
     PhysicsSystem* system = PhysicsSystem::Current();
     return system && system->Raycast(origin, direction, maxDistance, static_cast<std::uint32_t>(layerMask), nullptr);

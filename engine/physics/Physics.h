@@ -11,6 +11,7 @@ namespace lapline {
 
 struct ContentErrors;
 struct PhysicsSettings;
+struct RaycastHint;
 struct RaycastHit;
 
 // Scene-wide physics queries and settings, as game code sees them. Queries go to the current
@@ -28,6 +29,9 @@ public:
                         float maxDistance = kInfinity, int layerMask = kDefaultRaycastLayers);
     static bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance = kInfinity,
                         int layerMask = kDefaultRaycastLayers);
+    // The same, for a ray cast again and again from nearby: `hint` remembers what it hit.
+    static bool Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit, float maxDistance,
+                        int layerMask, RaycastHint& hint);
 
     static glm::vec3 gravity();
     static void SetGravity(const glm::vec3& gravity);

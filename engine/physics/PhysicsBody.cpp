@@ -121,10 +121,21 @@ void PhysicsBody::SetShapes(std::span<const PhysicsShapeDef> shapes,
 
     std::unique_ptr<btCompoundShape> compound;
     btCollisionShape* root = nullptr;
+    btTransform offset = btTransform::getIdentity();
+    bool offsetRoot = false;
     // A single shape at the body's origin is the root itself: cheaper, and Bullet's internal-edge
-    // correction only works on a mesh that is the object's own shape.
-    if (made.size() == 1 && IsIdentity(shapes[static_cast<std::size_t>(newChildren[0].shapeIndex)])) {
+    // correction only works on a mesh that is the object's own shape. A single primitive placed
+    // off the origin is the root too, its collision object carried at the shape's frame, where
+    // the body's motion allows it (see AllowsOffsetRoot): no compound, whose pairs Bullet builds
+    // with allocations every time two such bodies meet.
+    const PhysicsShapeDef* single =
+        made.size() == 1 ? &shapes[static_cast<std::size_t>(newChildren[0].shapeIndex)] : nullptr;
+    if (single && IsIdentity(*single)) {
         root = made[0];
+    } else if (single && single->type != PhysicsShapeType::Mesh && AllowsOffsetRoot()) {
+        root = made[0];
+        offset = bullet::ToBt(single->center, glm::normalize(single->rotation));
+        offsetRoot = true;
     } else {
         compound = std::make_unique<btCompoundShape>(true, static_cast<int>(made.size()));
         for (std::size_t c = 0; c < made.size(); ++c) {
@@ -135,6 +146,17 @@ void PhysicsBody::SetShapes(std::span<const PhysicsShapeDef> shapes,
     }
 
     btCollisionObject* object = Object();
+    if (offsetRoot || offsetRoot_) {
+        // The object's pose stays; its collision object moves to the new shape frame.
+        const btTransform pose = Pose();
+        offsetRoot_ = offsetRoot;
+        rootOffset_ = offset;
+        rootOffsetInverse_ = offset.inverse();
+        offsetMovesOnly_ = offset.getBasis() == btMatrix3x3::getIdentity();
+        object->setWorldTransform(pose * offset);
+        if (rigidBody) rigidBody->setInterpolationWorldTransform(pose * offset);
+    }
+    shapeDefs_.assign(shapes.begin(), shapes.end());
     object->setCollisionShape(root);
     int flags = object->getCollisionFlags() & ~btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
     if (newMeshChild >= 0) flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
@@ -148,6 +170,43 @@ void PhysicsBody::SetShapes(std::span<const PhysicsShapeDef> shapes,
     rootIsCompound = compound_ != nullptr;
     children = std::move(newChildren);
     meshChild = newMeshChild;
+}
+
+void PhysicsBody::SetLayers(std::span<const PhysicsShapeDef> shapes) {
+    for (std::size_t i = 0; i < shapes.size() && i < shapeDefs_.size(); ++i) shapeDefs_[i].layer = shapes[i].layer;
+    for (Child& c : children) c.layer = shapes[static_cast<std::size_t>(c.shapeIndex)].layer;
+}
+
+bool PhysicsBody::AllowsOffsetRoot() const {
+    // Where the collision object sits is where Bullet puts the centre of mass. That only
+    // changes how a body turns under contacts: it is free to choose for bodies that do not turn
+    // by themselves (triggers, static and kinematic bodies, dynamic bodies with every rotation
+    // frozen).
+    return isTrigger || type != PhysicsBodyType::Dynamic || (freezeRotation.x && freezeRotation.y && freezeRotation.z);
+}
+
+bool PhysicsBody::RootMatchesMotion() const {
+    if (shapeDefs_.size() != 1 || IsIdentity(shapeDefs_[0]) || shapeDefs_[0].type == PhysicsShapeType::Mesh) return true;
+    return offsetRoot_ == AllowsOffsetRoot();
+}
+
+btTransform PhysicsBody::Pose() const {
+    const btTransform& frame = Object()->getWorldTransform();
+    if (!offsetRoot_) return frame;
+    // Most offsets only move the shape (a box raised above a car): no rotation to undo.
+    if (offsetMovesOnly_) return btTransform(frame.getBasis(), frame.getOrigin() + frame.getBasis() * rootOffsetInverse_.getOrigin());
+    return frame * rootOffsetInverse_;
+}
+
+btVector3 PhysicsBody::PoseOrigin() const {
+    const btTransform& frame = Object()->getWorldTransform();
+    return offsetRoot_ ? frame.getOrigin() + frame.getBasis() * rootOffsetInverse_.getOrigin() : frame.getOrigin();
+}
+
+btTransform PhysicsBody::FrameOf(const btTransform& pose) const { return offsetRoot_ ? pose * rootOffset_ : pose; }
+
+btVector3 PhysicsBody::FrameArm() const {
+    return offsetRoot_ ? Object()->getWorldTransform().getOrigin() - Pose().getOrigin() : btVector3(0, 0, 0);
 }
 
 void PhysicsBody::ApplyType(PhysicsBodyType newType) {

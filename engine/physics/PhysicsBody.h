@@ -7,6 +7,8 @@
 #include <glm/vec3.hpp>
 #include <glm/vector_relational.hpp>
 
+#include <LinearMath/btTransform.h>
+
 #include "engine/physics/PhysicsTypes.h"
 
 class btCollisionObject;
@@ -62,6 +64,30 @@ public:
     // World-space bounds of one child; false when there is no such child.
     bool ChildBounds(int child, glm::vec3& min, glm::vec3& max) const;
 
+    // The mesh that is the body's one shape, at its origin; null for anything else.
+    const PhysicsMeshShape* RootMesh() const {
+        return !rootIsCompound && meshChild == 0 && meshes_.size() == 1 ? meshes_[0].get() : nullptr;
+    }
+
+    // The object's pose, and the collision object's frame for a pose: the same unless the body's
+    // single primitive sits off its origin and is carried at its own frame (a box of a car
+    // raised above the car's origin: no compound shape around it).
+    btTransform Pose() const;
+    btVector3 PoseOrigin() const;
+    btTransform FrameOf(const btTransform& pose) const;
+    // From the object's origin to the collision object's, in world axes (zero when they agree):
+    // velocities at the two points differ by the angular velocity crossed with it.
+    btVector3 FrameArm() const;
+    // Whether the collision object may sit at a shape's frame, given how the body moves.
+    bool AllowsOffsetRoot() const;
+    // False when a change of type or locks calls for the shapes to be built again.
+    bool RootMatchesMotion() const;
+    // Moves each shape to the layer of the same shape in `shapes` (the shapes as they are, on
+    // other layers). Out of the world only.
+    void SetLayers(std::span<const PhysicsShapeDef> shapes);
+    // The shapes as last given.
+    const std::vector<PhysicsShapeDef>& ShapeDefs() const { return shapeDefs_; }
+
     PhysicsBodyId Id() const { return {slot, generation}; }
     btCollisionObject* Object() const;
     bool IsDynamic() const { return !isTrigger && type == PhysicsBodyType::Dynamic; }
@@ -72,6 +98,7 @@ public:
     bool isTrigger;
     bool inWorld = false;
     bool pendingDestroy = false;
+    bool boundsStale = false;  // placed since its broadphase bounds were last computed
     float mass;
     float drag;
     float angularDrag;
@@ -99,6 +126,11 @@ private:
     std::vector<std::unique_ptr<btCollisionShape>> ownedShapes_;
     std::vector<std::shared_ptr<PhysicsMeshShape>> meshes_;
     btCollisionShape* root_ = nullptr;
+    bool offsetRoot_ = false;
+    bool offsetMovesOnly_ = false;
+    btTransform rootOffset_;
+    btTransform rootOffsetInverse_;
+    std::vector<PhysicsShapeDef> shapeDefs_;
 };
 
 }  // namespace lapline

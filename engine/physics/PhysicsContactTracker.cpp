@@ -40,7 +40,12 @@ void SortUnique(std::vector<std::uint64_t>& v) {
 
 }  // namespace
 
-PhysicsContactTracker::PhysicsContactTracker() = default;
+// Room for the pairs of a busy scene up front: a step where bodies meet or part does not allocate.
+PhysicsContactTracker::PhysicsContactTracker() {
+    for (auto* pairs : {&triggerPairs_, &collisionPairs_, &nextTriggers_, &nextCollisions_}) pairs->reserve(512);
+    candidates_.reserve(256);
+    manifolds_.reserve(16);
+}
 PhysicsContactTracker::~PhysicsContactTracker() = default;
 
 void PhysicsContactTracker::Collect(btCollisionWorld& world,

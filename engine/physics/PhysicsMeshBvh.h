@@ -2,6 +2,7 @@
 #include <span>
 
 #include <BulletCollision/CollisionShapes/btOptimizedBvh.h>
+#include <LinearMath/btAabbUtil2.h>
 
 namespace lapline {
 
@@ -22,6 +23,25 @@ public:
     // least one triangle, at most kMaxTriangles); [aabbMin, aabbMax] bounds every triangle.
     void Build(std::span<const float> vertices, std::span<const int> indices, const btVector3& aabbMin,
                const btVector3& aabbMax);
+
+    // Calls visit(triangleIndex) for every triangle whose box meets [lo, hi], in tree order,
+    // walking the nodes in place (no stack, no callback object).
+    template <class Visit>
+    void ForEachTriangleInBox(const btVector3& lo, const btVector3& hi, Visit&& visit) const {
+        unsigned short qlo[3], qhi[3];
+        quantizeWithClamp(qlo, lo, 0);
+        quantizeWithClamp(qhi, hi, 1);
+        const btQuantizedBvhNode* node = &m_quantizedContiguousNodes[0];
+        for (int i = 0; i < m_curNodeIndex;) {
+            const bool overlap = testQuantizedAabbAgainstQuantizedAabb(qlo, qhi, node->m_quantizedAabbMin,
+                                                                       node->m_quantizedAabbMax) != 0;
+            const bool leaf = node->isLeafNode();
+            if (leaf && overlap) visit(node->getTriangleIndex());
+            const int step = overlap || leaf ? 1 : node->getEscapeIndex();
+            node += step;
+            i += step;
+        }
+    }
 
 private:
     struct Sorted;

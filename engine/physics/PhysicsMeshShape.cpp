@@ -10,6 +10,7 @@
 #include <BulletCollision/CollisionShapes/btTriangleIndexVertexArray.h>
 #include <BulletCollision/CollisionShapes/btTriangleShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btManifoldPoint.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include "engine/physics/PhysicsMeshBvh.h"
 #include "engine/physics/PhysicsTriangleInfoMap.h"
@@ -134,6 +135,51 @@ PhysicsMeshShape::PhysicsMeshShape(std::span<const glm::vec3> vertices,
 }
 
 PhysicsMeshShape::~PhysicsMeshShape() = default;
+
+namespace {
+
+// Bullet's own ray-triangle test, keeping the closest hit.
+class ClosestTriangle final : public btTriangleRaycastCallback {
+public:
+    using btTriangleRaycastCallback::btTriangleRaycastCallback;
+    btScalar reportHit(const btVector3& hitNormalLocal, btScalar hitFraction, int, int triangleIndex) override {
+        normal = hitNormalLocal;
+        triangle = triangleIndex;
+        return hitFraction;
+    }
+    btVector3 normal{0, 0, 0};
+    int triangle = -1;
+};
+
+}  // namespace
+
+bool PhysicsMeshShape::Raycast(const btVector3& from, const btVector3& to, unsigned int flags, int hint,
+                               float& fraction, btVector3& normal, int& triangle) const {
+    ClosestTriangle ray(from, to, flags);
+    const int count = TriangleCount();
+    auto test = [&](int t) {
+        btVector3 corners[3];
+        for (int j = 0; j < 3; ++j) {
+            const float* p = &vertices_[3 * static_cast<std::size_t>(indices_[3 * static_cast<std::size_t>(t) + j])];
+            corners[j].setValue(p[0], p[1], p[2]);
+        }
+        ray.processTriangle(corners, 0, t);
+    };
+    if (hint >= 0 && hint < count) test(hint);
+    // Only what lies before the best hit so far can be closer.
+    const btVector3 end = from.lerp(to, ray.m_hitFraction);
+    btVector3 lo = from, hi = from;
+    lo.setMin(end);
+    hi.setMax(end);
+    bvh_->ForEachTriangleInBox(lo, hi, [&](int t) {
+        if (t != hint) test(t);
+    });
+    if (ray.triangle < 0) return false;
+    fraction = ray.m_hitFraction;
+    normal = ray.normal;
+    triangle = ray.triangle;
+    return true;
+}
 
 void PhysicsMeshShape::InstallInternalEdgeCallback() { gContactAddedCallback = AdjustInternalEdgeContact; }
 

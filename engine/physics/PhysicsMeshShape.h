@@ -6,6 +6,8 @@
 
 #include <glm/vec3.hpp>
 
+#include <LinearMath/btVector3.h>
+
 class btBvhTriangleMeshShape;
 class btTriangleIndexVertexArray;
 
@@ -36,6 +38,14 @@ public:
     btBvhTriangleMeshShape* Shape() const { return shape_.get(); }
     glm::vec3 Scale() const { return scale_; }
     int TriangleCount() const { return static_cast<int>(indices_.size() / 3); }
+
+    // The closest hit of the segment from `from` to `to` (in the shape's space) with a
+    // triangle, as Bullet's ray test against the shape finds it (same triangle test, same
+    // flags): the fraction of the segment, the triangle's normal and index. `hint`, a triangle
+    // hit by an earlier ray nearby (or -1), is tried first, so that the tree is only walked
+    // over the part of the segment before that hit.
+    bool Raycast(const btVector3& from, const btVector3& to, unsigned int flags, int hint, float& fraction,
+                 btVector3& normal, int& triangle) const;
 
     // Installs Bullet's global contact-added callback that corrects contacts on internal edges
     // of meshes (bodies carrying meshes set CF_CUSTOM_MATERIAL_CALLBACK to ask for it).

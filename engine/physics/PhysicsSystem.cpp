@@ -8,6 +8,7 @@
 #include <glm/mat3x3.hpp>
 #include <glm/matrix.hpp>
 
+#include "engine/core/FrameStats.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
@@ -116,6 +117,7 @@ void PhysicsSystem::Unregister(Rigidbody* rigidbody) {
 // ---- the step ----
 
 void PhysicsSystem::FixedStep(float dt) {
+    const FrameStats::Scope timed(FrameStats::Part::Physics);
     SyncTransforms();
     world_.Step(dt);
     WriteBack();
@@ -446,16 +448,51 @@ void PhysicsSystem::WriteBack() {
     }
 }
 
+void PhysicsSystem::PlaceBody(Rigidbody& rb, const glm::vec3& position, const glm::quat& rotation) {
+    Transform* t = rb.transform();
+    const bool bound = rb.system_ == this && rb.record_ >= 0 &&
+                       records_[static_cast<std::size_t>(rb.record_)].body.IsSet();
+    if (!bound) {
+        t->SetPositionAndRotation(position, rotation);
+        return;
+    }
+    Record& r = records_[static_cast<std::size_t>(rb.record_)];
+    world_.SetPose(r.body, position, rotation);
+    // Shapes that were up to date before the move moved with their body, not on it.
+    std::uint64_t fresh = 0;
+    for (std::size_t k = 0; k < r.colliders.size() && k < 64; ++k) {
+        const Collider* c = r.colliders[k].get();
+        if (c && c->transform()->version() == c->shapeVersion_) fresh |= 1ull << k;
+    }
+    t->SetPositionAndRotation(position, rotation);
+    r.syncedVersion = t->version();
+    for (std::size_t k = 0; k < r.colliders.size() && k < 64; ++k) {
+        if (Collider* c = r.colliders[k].get(); c && (fresh >> k & 1u)) c->shapeVersion_ = c->transform()->version();
+    }
+}
+
 // ---- queries ----
 
 bool PhysicsSystem::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
-                            std::uint32_t layerMask, RaycastHit* hit) {
+                            std::uint32_t layerMask, RaycastHit* hit, RaycastHint* hint) {
     if (Physics::autoSyncTransforms()) SyncTransforms();
     else if (seenGeneration_ != Reg().generation || bindingsStale_) Refresh();
     PhysicsRaycastHit h;
-    if (!world_.Raycast(origin, direction, maxDistance, layerMask, h)) return false;
+    bool found = false;
+    if (const Collider* last = hint ? hint->collider.get() : nullptr;
+        last && last->system_ == this && last->record_ >= 0 && last->record_ < static_cast<int>(records_.size())) {
+        const PhysicsBodyId body = records_[static_cast<std::size_t>(last->record_)].body;
+        found = body.IsSet() && world_.OnlySolidBodyOn(body, layerMask) &&
+                world_.RaycastMesh(body, origin, direction, maxDistance, hint->triangleIndex, h);
+    }
+    // A miss there (or no usable hint) asks the whole world.
+    if (!found && !world_.Raycast(origin, direction, maxDistance, layerMask, h)) return false;
     Collider* c = Resolve(h.userData);
     if (!c) return false;
+    if (hint) {
+        hint->collider = Ref<Collider>(c);
+        hint->triangleIndex = h.triangleIndex;
+    }
     if (hit) {
         Rigidbody* rb = RigidbodyOf(*c);
         hit->point = h.point;

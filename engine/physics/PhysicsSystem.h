@@ -20,6 +20,7 @@ class Mesh;
 class Rigidbody;
 class Transform;
 struct Bounds;
+struct RaycastHint;
 struct RaycastHit;
 
 // The scene's physics: keeps a physics world in step with the Rigidbody and Collider components
@@ -58,11 +59,16 @@ public:
     void SyncTransforms();
     // Closest hit; `hit` may be null. New colliders are always seen; transforms moved since the
     // last step only with Physics::autoSyncTransforms.
+    // With a hint, its collider's mesh is asked first when nothing else is on those layers.
     bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, std::uint32_t layerMask,
-                 RaycastHit* hit);
+                 RaycastHit* hit, RaycastHint* hint = nullptr);
     bool ShapeBounds(const Collider& collider, Bounds& out);
     // The rigid body's body, made now if it has none yet; unset when it cannot have one.
     PhysicsBodyId BodyOf(const Rigidbody& rigidbody);
+    // Teleports a rigid body bound to this system and its object together (Rigidbody's
+    // SetPosition, SetRotation and moves), so that the next step finds body and object in step
+    // and neither re-sends the pose nor re-describes the shapes that moved with the body.
+    void PlaceBody(Rigidbody& rigidbody, const glm::vec3& position, const glm::quat& rotation);
     // Gravity, layer matrix and query settings from Physics.
     void ApplySettings();
 
@@ -91,7 +97,7 @@ private:
         std::vector<Ref<Collider>> colliders;  // shape order
         std::vector<Collider*> next;           // scratch of Reassociate
         std::vector<PhysicsShapeDef> shapes;   // as given to the world
-        std::uint32_t syncedVersion = 0;
+        std::uint64_t syncedVersion = 0;
         bool shapesDirty = true;
         // Rigid-body fields as given to the world.
         float mass = 0.0f, drag = 0.0f, angularDrag = 0.0f;

@@ -17,6 +17,8 @@
 #include "engine/physics/PhysicsPairFilter.h"
 #include "engine/physics/PhysicsRayCallback.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
 namespace lapline {
 
 namespace {
@@ -40,6 +42,58 @@ btVector3 Factor(const glm::bvec3& locked) {
     return btVector3(locked.x ? 0.0f : 1.0f, locked.y ? 0.0f : 1.0f, locked.z ? 0.0f : 1.0f);
 }
 
+// Bullet's pair cache (and the hash table beside it) grows one doubling at a time as pairs
+// appear; room for a busy scene up front keeps steps where bodies meet from allocating. Made
+// before any callback is installed: the stand-in proxies belong to no body.
+void PresizePairCache(btOverlappingPairCache& cache, int pairs) {
+    std::vector<btBroadphaseProxy> proxies(static_cast<std::size_t>(pairs) + 1);
+    for (std::size_t i = 0; i < proxies.size(); ++i) {
+        proxies[i].m_uniqueId = static_cast<int>(i) + 1;
+        proxies[i].m_collisionFilterGroup = -1;
+        proxies[i].m_collisionFilterMask = -1;
+    }
+    for (std::size_t i = 1; i < proxies.size(); ++i) cache.addOverlappingPair(&proxies[0], &proxies[i]);
+    for (std::size_t i = 1; i < proxies.size(); ++i) cache.removeOverlappingPair(&proxies[0], &proxies[i], nullptr);
+}
+
+// Bullet's solver keeps its working lists between steps and grows them as contacts come;
+// sized for a busy scene up front, a step where bodies meet does not allocate.
+class PresizedSolver final : public btSequentialImpulseConstraintSolver {
+public:
+    PresizedSolver() {
+        m_tmpSolverBodyPool.reserve(128);
+        for (btConstraintArray* pool : {&m_tmpSolverContactConstraintPool, &m_tmpSolverNonContactConstraintPool,
+                                        &m_tmpSolverContactFrictionConstraintPool,
+                                        &m_tmpSolverContactRollingFrictionConstraintPool}) {
+            pool->reserve(512);
+        }
+        for (auto* order : {&m_orderTmpConstraintPool, &m_orderNonContactConstraintPool, &m_orderFrictionConstraintPool})
+            order->reserve(512);
+        m_tmpConstraintSizesPool.reserve(64);
+    }
+};
+
+// Bullet keeps the working lists of a step (manifolds, islands, solver rows) between steps and
+// grows them as contacts come. One step of a heap of touching boxes, taken out again at once,
+// makes room for a busy race before its first step. Run before any callback is installed: the
+// boxes belong to no body of ours.
+void WarmUp(btDiscreteDynamicsWorld& world) {
+    constexpr int kBoxes = 48;
+    btBoxShape box(btVector3(1, 1, 1));
+    btVector3 inertia(0, 0, 0);
+    box.calculateLocalInertia(1.0f, inertia);
+    std::vector<std::unique_ptr<btRigidBody>> boxes;
+    for (int i = 0; i < kBoxes; ++i) {
+        btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, &box, inertia);
+        info.m_startWorldTransform.setIdentity();
+        info.m_startWorldTransform.setOrigin(btVector3(1.5f * static_cast<float>(i % 8), 0.0f, 1.5f * static_cast<float>(i / 8)));
+        boxes.push_back(std::make_unique<btRigidBody>(info));
+        world.addRigidBody(boxes.back().get());
+    }
+    world.stepSimulation(kDefaultStep, 0);
+    for (auto& b : boxes) world.removeRigidBody(b.get());
+}
+
 }  // namespace
 
 PhysicsWorld::PhysicsWorld() {
@@ -51,15 +105,19 @@ PhysicsWorld::PhysicsWorld() {
     dispatcher_->registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, TRIANGLE_SHAPE_PROXYTYPE, boxTriangle_.get());
     dispatcher_->registerCollisionCreateFunc(TRIANGLE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, boxTriangle_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
-    solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+    solver_ = std::make_unique<PresizedSolver>();
     world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                        config_.get());
+    WarmUp(*world_);
     world_->setGravity(bullet::ToBt(gravity_));
     // Sleeping (static) objects keep their bounds; teleports refresh them explicitly.
     world_->setForceUpdateAllAabbs(false);
+    PresizePairCache(*broadphase_->getOverlappingPairCache(), 1024);
     broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(pairFilter_.get());
     broadphase_->getOverlappingPairCache()->setInternalGhostPairCallback(ghostPairs_.get());
     tracker_ = std::make_unique<PhysicsContactTracker>();
+    events_.reserve(128);
+    staleBounds_.reserve(256);
     meshes_ = std::make_unique<PhysicsMeshRegistry>();
     PhysicsMeshShape::InstallInternalEdgeCallback();
     dampingDt_ = kDefaultStep;
@@ -156,11 +214,23 @@ PhysicsBodyId PhysicsWorld::CreateBody(const PhysicsBodyDef& def, std::span<cons
         b.rigidBody->setAngularVelocity(bullet::ToBt(d.angularVelocity) * Factor(b.freezeRotation));
     }
     b.ComputeFilter(matrix_);
+    if (b.ghost) {
+        // A trigger lists what overlaps it; room up front, so that bodies crossing it do not allocate.
+        PresizePairCache(*b.ghost->getOverlappingPairCache(), 32);
+        b.ghost->getOverlappingPairs().reserve(32);
+    }
     bodies_[slot] = std::move(body);
     AddToWorld(b);
     if (b.isTrigger) triggerSlots_.push_back(slot);
     ++bodyCount_;
     return b.Id();
+}
+
+void PhysicsWorld::CountLayers(const PhysicsBody& body, int delta) {
+    if (body.isTrigger) return;
+    for (int layer = 0; layer < 32; ++layer) {
+        if (static_cast<std::uint32_t>(body.group) >> layer & 1u) solidOnLayer_[layer] += delta;
+    }
 }
 
 void PhysicsWorld::AddToWorld(PhysicsBody& body) {
@@ -173,6 +243,8 @@ void PhysicsWorld::AddToWorld(PhysicsBody& body) {
         world_->addCollisionObject(body.ghost.get(), body.group, body.mask);
     }
     body.inWorld = true;
+    body.boundsStale = false;  // added with bounds of its pose
+    CountLayers(body, 1);
 }
 
 void PhysicsWorld::RemoveFromWorld(PhysicsBody& body) {
@@ -183,6 +255,7 @@ void PhysicsWorld::RemoveFromWorld(PhysicsBody& body) {
         world_->removeCollisionObject(body.ghost.get());
     }
     body.inWorld = false;
+    CountLayers(body, -1);
 }
 
 void PhysicsWorld::Release(PhysicsBody& body) {
@@ -238,6 +311,24 @@ PhysicsBody* PhysicsWorld::FindDynamic(PhysicsBodyId id, const char* operation) 
 void PhysicsWorld::SetShapes(PhysicsBodyId id, std::span<const PhysicsShapeDef> shapes) {
     PhysicsBody* body = Find(id, "SetShapes");
     if (!body) return;
+    // The same shapes on other layers (a stopped car moved to a layer of its own): only the
+    // filter changes, without building anything (nor allocating).
+    const std::vector<PhysicsShapeDef>& had = body->ShapeDefs();
+    bool layersOnly = had.size() == shapes.size();
+    for (std::size_t i = 0; layersOnly && i < shapes.size(); ++i) {
+        const PhysicsShapeDef& a = had[i];
+        const PhysicsShapeDef& b = shapes[i];
+        layersOnly = PhysicsLayerMatrix::IsValidLayer(b.layer) && a.type == b.type && a.center == b.center &&
+                     a.rotation == b.rotation && a.halfExtents == b.halfExtents && a.radius == b.radius &&
+                     a.height == b.height && a.mesh == b.mesh && a.meshScale == b.meshScale && a.userData == b.userData;
+    }
+    if (layersOnly) {
+        RemoveFromWorld(*body);
+        body->SetLayers(shapes);
+        body->ComputeFilter(matrix_);
+        AddToWorld(*body);
+        return;
+    }
     const std::vector<PhysicsBody::Child> before = body->children;
     RemoveFromWorld(*body);
     BuildShapes(*body, shapes);
@@ -276,6 +367,7 @@ void PhysicsWorld::SetBodyType(PhysicsBodyId id, PhysicsBodyType type) {
     body->ApplyLocks();
     body->ApplyDamping(dampingDt_);
     AddToWorld(*body);
+    if (!body->RootMatchesMotion()) RebuildShapes(*body);
 }
 
 PhysicsBodyType PhysicsWorld::GetBodyType(PhysicsBodyId id) const {
@@ -298,7 +390,7 @@ void PhysicsWorld::SetPose(PhysicsBodyId id, const glm::vec3& position, const gl
         Log::Error("Physics: SetPose needs a finite position and a non-zero rotation");
         return;
     }
-    const btTransform pose = bullet::ToBt(position, q);
+    const btTransform pose = body->FrameOf(bullet::ToBt(position, q));
     btCollisionObject* object = body->Object();
     object->setWorldTransform(pose);
     // A kinematic body keeps its previous pose: Bullet derives its velocity from the move, so
@@ -306,7 +398,28 @@ void PhysicsWorld::SetPose(PhysicsBodyId id, const glm::vec3& position, const gl
     if (body->rigidBody && body->type != PhysicsBodyType::Kinematic) {
         body->rigidBody->setInterpolationWorldTransform(pose);
     }
-    if (body->inWorld) world_->updateSingleAabb(object);
+    // The broadphase bounds follow when something looks at them (a step, a ray on the body's
+    // layers): a body turned several times between two steps is re-sorted once.
+    if (body->inWorld && !body->boundsStale) {
+        body->boundsStale = true;
+        staleBounds_.push_back(body->slot);
+    }
+}
+
+void PhysicsWorld::RefreshBounds(std::uint32_t layerMask, bool stepping) const {
+    std::size_t kept = 0;
+    for (const std::uint32_t slot : staleBounds_) {
+        PhysicsBody* body = bodies_[slot].get();
+        if (!body || !body->boundsStale) continue;  // gone, or a new body in a freed slot
+        if ((static_cast<std::uint32_t>(body->group) & layerMask) == 0) {
+            staleBounds_[kept++] = slot;
+            continue;
+        }
+        body->boundsStale = false;
+        // A step refreshes the bounds of every awake body itself.
+        if (body->inWorld && !(stepping && body->Object()->isActive())) world_->updateSingleAabb(body->Object());
+    }
+    staleBounds_.resize(kept);
 }
 
 void PhysicsWorld::SetPosition(PhysicsBodyId id, const glm::vec3& position) {
@@ -321,12 +434,12 @@ void PhysicsWorld::SetRotation(PhysicsBodyId id, const glm::quat& rotation) {
 
 glm::vec3 PhysicsWorld::GetPosition(PhysicsBodyId id) const {
     const PhysicsBody* body = Find(id, "GetPosition");
-    return body ? bullet::ToGlm(body->Object()->getWorldTransform().getOrigin()) : glm::vec3(0.0f);
+    return body ? bullet::ToGlm(body->PoseOrigin()) : glm::vec3(0.0f);
 }
 
 glm::quat PhysicsWorld::GetRotation(PhysicsBodyId id) const {
     const PhysicsBody* body = Find(id, "GetRotation");
-    return body ? bullet::ToGlm(body->Object()->getWorldTransform().getRotation()) : glm::quat(1, 0, 0, 0);
+    return body ? bullet::ToGlm(body->Pose().getRotation()) : glm::quat(1, 0, 0, 0);
 }
 
 // ---- motion ----
@@ -338,13 +451,14 @@ void PhysicsWorld::SetLinearVelocity(PhysicsBodyId id, const glm::vec3& velocity
         Log::Error("Physics: SetLinearVelocity needs a finite velocity");
         return;
     }
-    body->rigidBody->setLinearVelocity(bullet::ToBt(velocity) * Factor(body->freezePosition));
+    const btVector3 atFrame = bullet::ToBt(velocity) + body->rigidBody->getAngularVelocity().cross(body->FrameArm());
+    body->rigidBody->setLinearVelocity(atFrame * Factor(body->freezePosition));
 }
 
 glm::vec3 PhysicsWorld::GetLinearVelocity(PhysicsBodyId id) const {
     const PhysicsBody* body = Find(id, "GetLinearVelocity");
     if (!body || !body->rigidBody) return glm::vec3(0.0f);
-    return bullet::ToGlm(body->rigidBody->getLinearVelocity());
+    return bullet::ToGlm(body->rigidBody->getLinearVelocity() - body->rigidBody->getAngularVelocity().cross(body->FrameArm()));
 }
 
 void PhysicsWorld::SetAngularVelocity(PhysicsBodyId id, const glm::vec3& velocity) {
@@ -469,6 +583,12 @@ void PhysicsWorld::SetFreezeRotation(PhysicsBodyId id, glm::bvec3 locked) {
     body->freezeRotation = locked;
     body->ApplyLocks();
     if (body->rigidBody) body->rigidBody->setAngularVelocity(body->rigidBody->getAngularVelocity() * Factor(locked));
+    if (!body->RootMatchesMotion()) RebuildShapes(*body);
+}
+
+void PhysicsWorld::RebuildShapes(PhysicsBody& body) {
+    const std::vector<PhysicsShapeDef> shapes = body.ShapeDefs();
+    SetShapes(body.Id(), shapes);
 }
 
 glm::bvec3 PhysicsWorld::GetFreezeRotation(PhysicsBodyId id) const {
@@ -518,6 +638,51 @@ bool PhysicsWorld::GetShapeBounds(PhysicsBodyId id, int shapeIndex, glm::vec3& m
     return false;
 }
 
+bool PhysicsWorld::OnlySolidBodyOn(PhysicsBodyId id, std::uint32_t layerMask) const {
+    if (!IsValid(id)) return false;
+    const PhysicsBody& body = *bodies_[id.index];
+    if (!body.inWorld || body.isTrigger || (static_cast<std::uint32_t>(body.group) & layerMask) == 0) return false;
+    for (int layer = 0; layer < 32; ++layer) {
+        if (!(layerMask >> layer & 1u)) continue;
+        const int own = static_cast<std::uint32_t>(body.group) >> layer & 1u ? 1 : 0;
+        if (solidOnLayer_[layer] != own) return false;
+    }
+    return true;
+}
+
+bool PhysicsWorld::RaycastMesh(PhysicsBodyId id, const glm::vec3& origin, const glm::vec3& direction,
+                               float maxDistance, int hint, PhysicsRaycastHit& hit) const {
+    if (!IsValid(id)) return false;
+    const PhysicsBody& body = *bodies_[id.index];
+    const PhysicsMeshShape* mesh = body.RootMesh();
+    if (!mesh || !Finite(origin) || !Finite(direction) || std::isnan(maxDistance)) return false;
+    const float length = glm::length(direction);
+    if (!(length > 1e-12f) || !(maxDistance > 0.0f)) return false;
+    // As Bullet's ray test does it: the segment in the body's space, the hit back in the world's.
+    const float distance = std::min(maxDistance, kMaxRayDistance);
+    const glm::vec3 dir = direction / length;
+    const btVector3 from = bullet::ToBt(origin);
+    const btVector3 to = bullet::ToBt(origin + dir * distance);
+    const btTransform& pose = body.Object()->getWorldTransform();
+    const btTransform toLocal = pose.inverse();
+    unsigned int flags = btTriangleRaycastCallback::kF_KeepUnflippedNormal | btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    if (!hitBackfaces_) flags |= btTriangleRaycastCallback::kF_FilterBackfaces;
+    float fraction = 1.0f;
+    btVector3 normal;
+    int triangle = -1;
+    if (!mesh->Raycast(toLocal * from, toLocal * to, flags, hint, fraction, normal, triangle)) return false;
+    btVector3 point;
+    point.setInterpolate3(from, to, fraction);
+    hit.point = bullet::ToGlm(point);
+    hit.normal = bullet::ToGlm((pose.getBasis() * normal).normalized());
+    hit.distance = fraction * distance;
+    hit.body = body.Id();
+    hit.shapeIndex = body.children[0].shapeIndex;
+    hit.userData = body.children[0].userData;
+    hit.triangleIndex = triangle;
+    return true;
+}
+
 // ---- world settings ----
 
 void PhysicsWorld::SetGravity(const glm::vec3& gravity) {
@@ -562,6 +727,7 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
     const glm::vec3 dir = direction / length;
     const btVector3 from = bullet::ToBt(origin);
     const btVector3 to = bullet::ToBt(origin + dir * distance);
+    RefreshBounds(layerMask, false);
     PhysicsRayCallback callback(from, to, layerMask, hitBackfaces_);
     world_->rayTest(from, to, callback);
     if (!callback.hasHit() || !callback.body || callback.child < 0) return false;
@@ -601,6 +767,7 @@ void PhysicsWorld::Step(float dt) {
         }
         body->velocityBeforeStep = bullet::ToGlm(rb.getLinearVelocity());
     }
+    RefreshBounds(~0u, true);
     world_->stepSimulation(dt, 0);
     events_.clear();
     tracker_->Collect(*world_, bodies_, triggerSlots_, matrix_, events_);

@@ -114,6 +114,15 @@ public:
     bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                  std::uint32_t layerMask, PhysicsRaycastHit& hit) const;
 
+    // The same ray on one body whose only shape is a mesh at its origin, walked from `hint` (a
+    // triangle an earlier ray hit, or -1): what Raycast would find if that body were the only
+    // one on the mask's layers. False on a miss and for other bodies.
+    bool RaycastMesh(PhysicsBodyId body, const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                     int hint, PhysicsRaycastHit& hit) const;
+    // True when `body` is a solid body in the world and no other solid body has a shape on the
+    // layers of `layerMask`: then Raycast on that mask can only hit `body`.
+    bool OnlySolidBodyOn(PhysicsBodyId body, std::uint32_t layerMask) const;
+
     // One Bullet step of `dt` seconds, then the step's contact events.
     void Step(float dt);
     std::span<const PhysicsEvent> Events() const { return events_; }
@@ -138,10 +147,16 @@ private:
     PhysicsBody* FindDynamic(PhysicsBodyId id, const char* operation) const;
     bool BuildShapes(PhysicsBody& body, std::span<const PhysicsShapeDef> shapes);
     void AddToWorld(PhysicsBody& body);
+    void CountLayers(const PhysicsBody& body, int delta);
+    // Builds a body's shapes again from what it was last given (its root may change form).
+    void RebuildShapes(PhysicsBody& body);
     void RemoveFromWorld(PhysicsBody& body);
     void Release(PhysicsBody& body);
     bool BeginDispatch();
     void EndDispatch();
+    // Brings the broadphase bounds of moved bodies on the layers of `layerMask` up to date;
+    // `stepping`: just before a step, which does it itself for the awake ones.
+    void RefreshBounds(std::uint32_t layerMask, bool stepping) const;
 
     // Declaration order is destruction order in reverse: the callbacks outlive the broadphase
     // that points at them, and the world goes before its parts.
@@ -160,6 +175,8 @@ private:
     std::vector<std::uint32_t> freeSlots_;
     std::vector<std::uint32_t> triggerSlots_;
     std::vector<std::uint32_t> pendingDestroy_;
+    mutable std::vector<std::uint32_t> staleBounds_;
+    int solidOnLayer_[32] = {};  // solid bodies in the world with a shape on each layer  // slots of bodies placed since their bounds were
     std::size_t bodyCount_ = 0;
 
     std::unique_ptr<PhysicsMeshRegistry> meshes_;

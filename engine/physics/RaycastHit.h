@@ -22,4 +22,13 @@ struct RaycastHit {
     Ref<Transform> transform;
 };
 
+// What a caller's previous ray hit, for a caller that casts much the same ray again and again
+// (a car looking down at the road every step). Raycast fills it in; while the collider it names
+// is the only solid one on the ray's layers, the next ray asks that collider's mesh directly,
+// starting from the triangle hit last, and finds what the ray through the world would.
+struct RaycastHint {
+    Ref<Collider> collider;
+    int triangleIndex = -1;
+};
+
 }  // namespace lapline

@@ -71,10 +71,9 @@ glm::quat Rigidbody::rotation() const {
 void Rigidbody::Place(const glm::vec3& p, const glm::quat& q, bool keepPosition, bool keepRotation) {
     const glm::vec3 pos = keepPosition ? position() : p;
     const glm::quat rot = keepRotation ? rotation() : q;
-    const PhysicsBodyId body = Body();
-    if (body.IsSet()) PhysicsSystem::Current()->world().SetPose(body, pos, rot);
     // The object follows at once, so that code reading the transform sees the new pose.
-    transform()->SetPositionAndRotation(pos, rot);
+    if (Body().IsSet()) PhysicsSystem::Current()->PlaceBody(*this, pos, rot);
+    else transform()->SetPositionAndRotation(pos, rot);
 }
 
 void Rigidbody::SetPosition(const glm::vec3& p) { Place(p, {}, false, true); }

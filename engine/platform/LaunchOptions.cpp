@@ -79,6 +79,8 @@ bool LaunchOptions::Parse(const std::vector<std::string>& args, LaunchOptions& o
                 error = "--autoplay= needs a style after the \"=\"";
                 return false;
             }
+        } else if (a == "--stats") {
+            out.stats = true;
         } else if (a == "--help" || a == "-h") {
             out.help = true;
         } else if (a == "--version") {
@@ -189,6 +191,7 @@ std::string LaunchOptions::Usage(const std::string& program) {
            "                        STYLE careful (default), greedy (boost held) or careless (rough route)\n"
            "  --fullscreen          play full screen\n"
            "  --window WxH          window size (default 540x960, scaled down to fit the display)\n"
+           "  --stats               print frame-time percentiles (logic, physics, render, frame) at exit\n"
            "  --version             print the version and exit\n"
            "  --help                print this and exit\n";
 }

@@ -23,6 +23,7 @@ struct LaunchOptions {
     std::int64_t screenshotFrame = 1;  // --at-frame (1 is the first frame)
     bool dev = false;  // the developer's build: authoring aids and debug keys
     bool autoplay = false;  // the built-in player plays the game
+    bool stats = false;     // frame-time percentiles printed at exit
     std::string autoplayStyle;  // --autoplay=STYLE: how it plays (the game checks the name); empty: its default
     std::string lang;  // language code that replaces the device's language ("fr", "pt_BR"); empty for none
     bool help = false;

@@ -367,17 +367,25 @@ void GlRenderBackend::Render(const RenderFrame& frame) {
         if (!item.mesh || !item.material) continue;
         (item.material->transparent ? transparent_ : opaque_).push_back(&item);
     }
-    std::stable_sort(opaque_.begin(), opaque_.end(),
-                     [](const RenderFrame::Item* a, const RenderFrame::Item* b) { return a->sortingOrder < b->sortingOrder; });
     depthKeys_.resize(frame.items.size());
-    for (const RenderFrame::Item* t : transparent_) {
-        glm::vec3 c = glm::vec3(t->model * glm::vec4(t->mesh->bounds().center, 1.f));
-        depthKeys_[static_cast<std::size_t>(t - frame.items.data())] = glm::dot(c - frame.cameraPosition, c - frame.cameraPosition);
+    auto keyOf = [&](const RenderFrame::Item* item) -> float& {
+        return depthKeys_[static_cast<std::size_t>(item - frame.items.data())];
+    };
+    for (const auto* list : {&opaque_, &transparent_}) {
+        for (const RenderFrame::Item* t : *list) {
+            const glm::vec3 c = glm::vec3(t->model * glm::vec4(t->mesh->bounds().center, 1.f));
+            keyOf(t) = glm::dot(c - frame.cameraPosition, c - frame.cameraPosition);
+        }
     }
+    // Opaque geometry near to far within each order, so that the depth test turns away what lies
+    // behind before it is shaded (a software rasteriser pays for every shaded pixel).
+    std::stable_sort(opaque_.begin(), opaque_.end(), [&](const RenderFrame::Item* a, const RenderFrame::Item* b) {
+        if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+        return keyOf(a) < keyOf(b);
+    });
     std::stable_sort(transparent_.begin(), transparent_.end(), [&](const RenderFrame::Item* a, const RenderFrame::Item* b) {
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
-        return depthKeys_[static_cast<std::size_t>(a - frame.items.data())] >
-               depthKeys_[static_cast<std::size_t>(b - frame.items.data())];
+        return keyOf(a) > keyOf(b);
     });
 
     viewProj_ = frame.projection * frame.view;

@@ -52,11 +52,28 @@ void ParticleSystem::Fields(FieldVisitor& v) {
     v("bursts", bursts);
     v("maxParticles", maxParticles);
     v("material", material);
+    // Loaded or copied (pooled effects are copied long before they first play): make room now.
+    if (v.IsReading()) Reserve();
 }
 
 void ParticleSystem::OnEnable() {
     Super::OnEnable();
+    Reserve();
     if (playOnAwake) Play();
+}
+
+// Room for as many particles as the emission can keep alive at once, and for the motion log
+// (its length stays within about twice the frames of a lifetime at 60 frames a second), so
+// that a playing effect does not allocate.
+void ParticleSystem::Reserve() {
+    const float lifetime = std::max(startLifetime, 1e-4f);
+    const float cycle = std::max(duration, 0.05f);
+    float burst = 0.f;
+    for (const Burst& b : bursts) burst += static_cast<float>(std::max(0, b.count));
+    const float cycles = loop ? std::ceil(lifetime / cycle) + 1.f : 1.f;
+    const float alive = std::max(0.f, rateOverTime) * lifetime + burst * cycles + 8.f;
+    particles_.reserve(static_cast<std::size_t>(std::clamp(alive, 0.f, static_cast<float>(std::max(0, maxParticles)))));
+    steps_.reserve(static_cast<std::size_t>(std::min(2.f * 60.f * lifetime + 128.f, 4096.f)));
 }
 
 void ParticleSystem::OnDisable() {
@@ -114,6 +131,7 @@ void ParticleSystem::Spawn() {
     p.size = startSize;
     p.rotation = 2.f * kPi * Random01();
     p.color = startColor;
+    p.step = stepBase_ + steps_.size();  // born after this frame's move
     if (simulationSpace == SimulationSpace::World) {
         const Transform* t = transform();
         p.position = t->TransformPoint(pos);
@@ -135,14 +153,20 @@ void ParticleSystem::Simulate(float dt) {
     if (simulationSpace == SimulationSpace::Local && gravityModifier != 0.f) {
         gravity = transform()->InverseTransformDirection(gravity);
     }
-    for (Particle& p : particles_) {
-        p.age += dt;
-        p.velocity += gravity * dt;
-        p.position += p.velocity * dt;
-    }
+    if (!particles_.empty()) steps_.push_back({dt, gravity});
+    for (Particle& p : particles_) p.age += dt;
     particles_.erase(std::remove_if(particles_.begin(), particles_.end(),
                                     [](const Particle& p) { return p.age >= p.lifetime; }),
                      particles_.end());
+    // Steps older than the oldest live particle's are needed by none (particles are kept in
+    // birth order and integrated together, so the first one has taken the fewest steps).
+    if (particles_.empty()) {
+        stepBase_ += steps_.size();
+        steps_.clear();
+    } else if (const std::size_t taken = particles_.front().step - stepBase_; taken >= 64 && 2 * taken >= steps_.size()) {
+        steps_.erase(steps_.begin(), steps_.begin() + static_cast<std::ptrdiff_t>(taken));
+        stepBase_ += taken;
+    }
 
     if (!emitting_) {
         // A finished cycle keeps the system playing until its last particle is gone.
@@ -177,6 +201,20 @@ void ParticleSystem::Simulate(float dt) {
     }
 }
 
+void ParticleSystem::Integrate() const {
+    const std::uint64_t end = stepBase_ + steps_.size();
+    for (Particle& p : particles_) {
+        for (std::uint64_t k = p.step; k < end; ++k) {
+            const MotionStep& m = steps_[static_cast<std::size_t>(k - stepBase_)];
+            p.velocity += m.gravity * m.dt;
+            p.position += p.velocity * m.dt;
+        }
+        p.step = end;
+    }
+    stepBase_ = end;
+    steps_.clear();
+}
+
 void ParticleSystem::Update() {
     if (bursts.size() > 1) {
         std::stable_sort(bursts.begin(), bursts.end(), [](const Burst& a, const Burst& b) { return a.time < b.time; });
@@ -186,6 +224,7 @@ void ParticleSystem::Update() {
 
 void ParticleSystem::Collect(const View& view, std::vector<RenderFrame::Item>& out) {
     if (particles_.empty()) return;
+    Integrate();
     const bool local = simulationSpace == SimulationSpace::Local;
     const Transform* t = transform();
     billboards_.clear();

@@ -20,6 +20,11 @@ namespace lapline {
 // Particles live in world space (they stay where they were emitted) or in the object's space
 // (they move with it). It draws from its own random sequence, never the engine's, so effects
 // cannot change what game code draws.
+// Emission and ageing run every frame (what the game can see: counts, playing, the cycle); the
+// motion of live particles is integrated when something looks at them (drawing, particles()):
+// each frame's time step and gravity wait in a log, replayed per particle with the very same
+// arithmetic, so the particles are exactly where frame-by-frame motion would have put them. A
+// race played headless never moves a particle.
 class ParticleSystem : public Renderer {
     LAPLINE_COMPONENT(ParticleSystem, Renderer)
 public:
@@ -41,6 +46,7 @@ public:
         float size;
         float rotation;
         Color color;
+        std::uint64_t step;  // moved up to this step of the system's motion log
     };
 
     ParticleSystem();
@@ -60,7 +66,10 @@ public:
     bool isPlaying() const { return playing_; }
     bool isEmitting() const { return emitting_; }
     int particleCount() const { return static_cast<int>(particles_.size()); }
-    const std::vector<Particle>& particles() const { return particles_; }
+    const std::vector<Particle>& particles() const {
+        Integrate();
+        return particles_;
+    }
     float time() const { return cycleTime_; }
     // Emits `count` particles now (capped by maxParticles), playing or not.
     void Emit(int count);
@@ -91,8 +100,18 @@ private:
     float Random01();
     void Simulate(float dt);
     void Spawn();
+    void Reserve();
+    // Moves every live particle through the logged steps it has not taken yet.
+    void Integrate() const;
 
-    std::vector<Particle> particles_;
+    struct MotionStep {
+        float dt;
+        glm::vec3 gravity;
+    };
+    mutable std::vector<Particle> particles_;
+    // Steps [stepBase_, stepBase_ + size) not yet taken by every live particle.
+    mutable std::vector<MotionStep> steps_;
+    mutable std::uint64_t stepBase_ = 0;
     std::vector<BillboardBuilder::Billboard> billboards_;
     BillboardBuilder builder_;
     Mesh mesh_{"Particles"};

@@ -1,5 +1,7 @@
 #include "engine/render/RenderSystem.h"
 
+#include "engine/core/FrameStats.h"
+
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
@@ -51,6 +53,7 @@ void RenderSystem::RemoveOverlay(int id) {
 }
 
 void RenderSystem::Render() {
+    const FrameStats::Scope timed(FrameStats::Part::Render);
     drewThisFrame_ = false;
     if (!backend_->Draws()) return;
     const glm::ivec2 size = backend_->TargetSize();

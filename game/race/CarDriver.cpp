@@ -215,13 +215,18 @@ const glm::quat& CarDriver::ReachedRotation() {
     return currentRotation;
 }
 
-bool CarDriver::TestPiste() const {
+bool CarDriver::TestPiste() {
     RaycastHit hit;
     const glm::vec3 origin = transform()->position() + Vector3Math::Up() * kPisteRayLift;
-    if (!Physics::Raycast(origin, -Vector3Math::Up(), hit, kPisteRayLength, pisteLayerMask.Mask())) return false;
-    // On the road's own collider, its border triangles are not the piste.
+    if (!Physics::Raycast(origin, -Vector3Math::Up(), hit, kPisteRayLength, pisteLayerMask.Mask(), pisteHint)) return false;
+    // On the road's own collider, its border triangles are not the piste. The road of the
+    // collider hit last is kept: the same collider is hit step after step.
     const Collider* collider = hit.collider.get();
-    const auto* road = collider ? collider->GetComponentInParent<TrajectoryMeshGenerator>(true) : nullptr;
+    if (!collider || pisteRoadOf != collider) {
+        pisteRoadOf = Ref<Collider>(const_cast<Collider*>(collider));
+        pisteRoad = Ref<TrajectoryMeshGenerator>(collider ? collider->GetComponentInParent<TrajectoryMeshGenerator>(true) : nullptr);
+    }
+    const TrajectoryMeshGenerator* road = pisteRoad.get();
     if (road && static_cast<const Collider*>(road->collider.get()) == collider) return road->IsOnPiste(hit.triangleIndex);
     return true;
 }

@@ -6,16 +6,19 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
+#include "engine/physics/RaycastHit.h"
 #include "game/core/CoreBehaviour.h"
 #include "game/core/RacerDef.h"
 #include "game/core/SingleLayer.h"
 
 namespace lapline {
 
+class Collider;
 class FX;
 class ParticleSystem;
 class Rigidbody;
 class TrailRenderer;
+class TrajectoryMeshGenerator;
 
 // Moves one car with rigid-body physics. Its spline runner gives it a heading every frame; the
 // car turns towards it at a limited rate and, every physics step, pushes its velocity towards it
@@ -90,13 +93,17 @@ private:
     // The all-zero rotation of a car that has not turned yet stands for its own rotation.
     const glm::quat& ReachedRotation();
     // The ray down from just above the car finds the piste layer, on a piste triangle of the road.
-    bool TestPiste() const;
+    bool TestPiste();
     void ApplyRotation(const glm::quat& rotation);
     static void PlayAll(const std::vector<Ref<ParticleSystem>>& systems);
     static void StopAll(const std::vector<Ref<ParticleSystem>>& systems);
     static void SetEmitting(const Ref<TrailRenderer>& trail, bool emitting);
 
     bool hasCrashed = false;
+    // What the piste ray hit last: the next one starts from that triangle of the road.
+    RaycastHint pisteHint;
+    Ref<Collider> pisteRoadOf;
+    Ref<TrajectoryMeshGenerator> pisteRoad;
     // Moves the car's colliders to stoppedLayer (their own layers kept), and back.
     void Park();
     void Unpark();

@@ -17,6 +17,12 @@ public:
     // Copies made since the pool was created or last cleared; numbers the copies' names.
     int totalObjectsCount = 0;
 
+    // Room in both lists, so that a pool of up to `n` copies never allocates to hand out or take back.
+    void Reserve(std::size_t n) {
+        freeObjects.reserve(n);
+        usedObjets.reserve(n);
+    }
+
     std::size_t FreeCount() const { return freeObjects.size() - freeHead; }
     // The i-th free copy, the one given back longest ago first (null if destroyed since).
     PooledObject* FreeAt(std::size_t i) const { return freeObjects[freeHead + i].get(); }

@@ -63,6 +63,7 @@ Pool& PoolsManager::GetPoolFromPrefab(PooledObject& prefab) {
         it = pools.emplace(id, Pool{}).first;
         it->second.id = id;
         it->second.prefab = &prefab;
+        it->second.Reserve(16);
     }
     return it->second;
 }

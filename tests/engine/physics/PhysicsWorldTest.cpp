@@ -443,6 +443,113 @@ TEST(PhysicsMotion, BoxDrivenOverCurvedMeshesKeepsItsPath) {
     }
 }
 
+// A ray with a hint asks the hinted mesh body alone, from the triangle it hit last: it finds the
+// closest triangle even when the hint is a farther one (a bridge over the road), and misses off
+// the mesh; a second body on the same layer makes it unusable (the world's ray is asked then).
+TEST(PhysicsRaycast, HintedMeshRayFindsWhatTheWorldsRayFinds) {
+    Grid grid;
+    grid.AddQuads(8, 2.0f, 0.0f, 0.0f, 0.0f);   // the road: triangles 0..127
+    grid.AddQuads(2, 2.0f, 4.0f, 4.0f, 3.0f);   // a bridge over part of it: 128..135
+    PhysicsWorld world;
+    const PhysicsMeshId mesh = world.CreateMesh(grid.vertices, grid.indices);
+    const PhysicsShapeDef road = MeshShape(mesh, 8, 1);
+    const PhysicsBodyId body = world.CreateBody(Body(PhysicsBodyType::Static, {1, 0, 2}), {&road, 1});
+    ASSERT_TRUE(world.OnlySolidBodyOn(body, 1u << 8));
+    EXPECT_FALSE(world.OnlySolidBodyOn(body, 1u << 9));  // not on that layer at all
+
+    struct Case { glm::vec3 origin; int hint; };
+    const Case cases[] = {
+        {{2.3f, 5, 3.1f}, -1}, {{2.3f, 5, 3.1f}, 7}, {{6.5f, 5, 7.3f}, 0},  // under the bridge's side
+        {{6.5f, 5, 7.3f}, 135}, {{7.1f, 5, 8.5f}, 40}, {{16.2f, 5, 3.0f}, 3}, {{30, 5, 30}, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "origin=" << c.origin.x << "," << c.origin.z << " hint=" << c.hint);
+        PhysicsRaycastHit expected, got;
+        const bool hits = world.Raycast(c.origin, {0, -1, 0}, 20.0f, 1u << 8, expected);
+        ASSERT_EQ(world.RaycastMesh(body, c.origin, {0, -1, 0}, 20.0f, c.hint, got), hits);
+        if (!hits) continue;
+        EXPECT_EQ(got.triangleIndex, expected.triangleIndex);
+        EXPECT_EQ(got.point, expected.point);
+        EXPECT_EQ(got.normal, expected.normal);
+        EXPECT_EQ(got.distance, expected.distance);
+        EXPECT_EQ(got.userData, 1u);
+    }
+    const PhysicsShapeDef other = Box({1, 1, 1}, 8, 2);
+    const PhysicsBodyId box = world.CreateBody(Body(PhysicsBodyType::Static, {40, 0, 40}), {&other, 1});
+    EXPECT_FALSE(world.OnlySolidBodyOn(body, 1u << 8));
+    world.DestroyBody(box);
+    EXPECT_TRUE(world.OnlySolidBodyOn(body, 1u << 8));
+    const PhysicsShapeDef zone = Box({1, 1, 1}, 8, 3);
+    world.CreateBody(Body(PhysicsBodyType::Static, {3, 1, 3}, true), {&zone, 1});
+    EXPECT_TRUE(world.OnlySolidBodyOn(body, 1u << 8));  // rays never see triggers
+}
+
+// A body whose one box sits off its origin (a car's box raised above the car): where its motion
+// allows, Bullet carries it without a compound; the body reads and writes the same pose, its
+// box is where it was, rays and contacts find it there, and a change of locks rebuilds it.
+TEST(PhysicsMotion, SingleOffsetShapeKeepsItsPoseAndPlacement) {
+    PhysicsWorld world;
+    const PhysicsShapeDef ground = Box({20, 0.5f, 20}, 0, 1);
+    world.CreateBody(Body(PhysicsBodyType::Static, {0, -0.5f, 0}), {&ground, 1});
+    const PhysicsShapeDef raised = Box({1, 0.5f, 2}, 0, 2, {0, 1.5f, 0.5f});
+    PhysicsBodyDef def = Body(PhysicsBodyType::Dynamic, {0, 3, 0});
+    def.freezeRotation = glm::bvec3(true);
+    const PhysicsBodyId car = world.CreateBody(def, {&raised, 1});
+    const glm::quat turned = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
+    world.SetPose(car, {2, 3, 1}, turned);
+    EXPECT_NEAR(glm::distance(world.GetPosition(car), glm::vec3(2, 3, 1)), 0.0f, 1e-5f);
+    EXPECT_NEAR(std::abs(glm::dot(world.GetRotation(car), turned)), 1.0f, 1e-6f);
+    // Turned a quarter about y, the box's +z offset now points along +x.
+    glm::vec3 lo, hi;
+    ASSERT_TRUE(world.GetShapeBounds(car, 0, lo, hi));
+    EXPECT_NEAR(0.5f * (lo + hi).x, 2.5f, 1e-4f);
+    EXPECT_NEAR(0.5f * (lo + hi).y, 4.5f, 1e-4f);
+    PhysicsRaycastHit hit;
+    ASSERT_TRUE(world.Raycast({2.5f, 10, 1}, {0, -1, 0}, 20, ~0u, hit));
+    EXPECT_NEAR(hit.point.y, 5.0f, 1e-4f);
+    EXPECT_EQ(hit.userData, 2u);
+    // Falls onto the ground and rests with its box on it: the origin 1 below the box's bottom.
+    world.SetLinearVelocity(car, {0, 0, 0});
+    EXPECT_EQ(world.GetLinearVelocity(car), glm::vec3(0.0f));
+    for (int step = 0; step < 200; ++step) world.Step(kDt);
+    EXPECT_NEAR(world.GetPosition(car).y, -1.0f, 0.03f);
+    // Free to turn: a compound again (the centre of mass back at the origin), same pose and box.
+    const glm::vec3 before = world.GetPosition(car);
+    world.SetFreezeRotation(car, glm::bvec3(false));
+    EXPECT_NEAR(glm::distance(world.GetPosition(car), before), 0.0f, 1e-5f);
+    ASSERT_TRUE(world.GetShapeBounds(car, 0, lo, hi));
+    EXPECT_NEAR(0.5f * (lo + hi).y, before.y + 1.5f, 1e-3f);
+    world.SetBodyType(car, PhysicsBodyType::Kinematic);
+    EXPECT_NEAR(glm::distance(world.GetPosition(car), before), 0.0f, 1e-5f);
+    ASSERT_TRUE(world.GetShapeBounds(car, 0, lo, hi));
+    EXPECT_NEAR(0.5f * (lo + hi).y, before.y + 1.5f, 1e-3f);
+}
+
+// The same shapes given again on another layer (a stopped car parked on a layer of its own):
+// rays, layer counts and the collision matrix follow the new layer.
+TEST(PhysicsMotion, ShapesMovedToAnotherLayerFilterByIt) {
+    PhysicsWorld world;
+    world.SetLayerCollision(5, 0, false);
+    const PhysicsShapeDef ground = Box({10, 0.5f, 10}, 0, 1);
+    world.CreateBody(Body(PhysicsBodyType::Static, {0, -0.5f, 0}), {&ground, 1});
+    PhysicsShapeDef crate = Box({0.5f, 0.5f, 0.5f}, 3, 2, {0, 0.5f, 0});
+    PhysicsBodyDef def = Body(PhysicsBodyType::Dynamic, {0, 1, 0});
+    def.freezeRotation = glm::bvec3(true);
+    const PhysicsBodyId box = world.CreateBody(def, {&crate, 1});
+    PhysicsRaycastHit hit;
+    EXPECT_TRUE(world.Raycast({0, 5, 0}, {0, -1, 0}, 10, 1u << 3, hit));
+    EXPECT_TRUE(world.OnlySolidBodyOn(box, 1u << 3));
+    crate.layer = 5;
+    world.SetShapes(box, {&crate, 1});
+    EXPECT_FALSE(world.Raycast({0, 5, 0}, {0, -1, 0}, 10, 1u << 3, hit));
+    ASSERT_TRUE(world.Raycast({0, 5, 0}, {0, -1, 0}, 10, 1u << 5, hit));
+    EXPECT_EQ(hit.userData, 2u);
+    EXPECT_FALSE(world.OnlySolidBodyOn(box, 1u << 3));
+    EXPECT_TRUE(world.OnlySolidBodyOn(box, 1u << 5));
+    for (int step = 0; step < 50; ++step) world.Step(kDt);
+    EXPECT_LT(world.GetPosition(box).y, -1.0f);  // layer 5 does not meet the ground: it fell through
+}
+
 TEST(PhysicsMesh, MoreTrianglesThanBulletCanNumberAreRefused) {
     // 2^21 + 1 triangles, all on one vertex: Bullet keeps a triangle index in 21 bits.
     const std::vector<glm::vec3> vertices(1, glm::vec3(0));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
@@ -132,6 +133,41 @@ TEST_F(ParticleSystemTest, GravityAndSimulationSpace) {
     local->Collect({}, items);
     ASSERT_EQ(items.size(), 1u);
     EXPECT_NEAR(items[0].mesh->bounds().center.x, 100.f, 1e-3f);
+}
+
+// Motion is integrated only when particles are looked at; looking every frame or only at the end
+// gives exactly the same particles, with uneven frames, gravity, and a turning local emitter.
+TEST_F(ParticleSystemTest, ParticlesLookedAtLateAreWhereFrameByFrameMotionPutsThem) {
+    for (const auto space : {ParticleSystem::SimulationSpace::World, ParticleSystem::SimulationSpace::Local}) {
+        ParticleSystem* watched = Make();
+        ParticleSystem* unseen = Make();
+        for (ParticleSystem* ps : {watched, unseen}) {
+            ps->simulationSpace = space;
+            ps->shapeRadius = 0.f;  // every particle leaves along +z: the same in both systems
+            ps->shapeAngle = 0.f;
+            ps->startSpeed = 4.f;
+            ps->startLifetime = 1.5f;
+            ps->rateOverTime = 40.f;
+            ps->gravityModifier = 0.7f;
+            ps->Play();
+        }
+        for (int f = 0; f < 150; ++f) {
+            const glm::quat turn = glm::angleAxis(0.03f * f, glm::normalize(glm::vec3(1.f, 0.5f, 0.f)));
+            for (ParticleSystem* ps : {watched, unseen}) {
+                ps->transform()->SetPositionAndRotation({0.2f * f, 0.f, 0.f}, turn);
+            }
+            engine_.Frame(f % 3 == 0 ? 1.f / 30.f : 1.f / 90.f);
+            ASSERT_FALSE(watched->particles().empty());
+        }
+        ASSERT_EQ(watched->particleCount(), unseen->particleCount());
+        const auto& a = watched->particles();
+        const auto& b = unseen->particles();
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            EXPECT_EQ(a[i].position, b[i].position) << i;
+            EXPECT_EQ(a[i].velocity, b[i].velocity) << i;
+            EXPECT_EQ(a[i].age, b[i].age) << i;
+        }
+    }
 }
 
 TEST_F(ParticleSystemTest, EmittingDoesNotDisturbTheEnginesRandomSequence) {
