@@ -21,7 +21,7 @@ namespace lapline {
 namespace {
 
 // Material switches, as the mesh shader (GlShaders) reads its uFlags.
-constexpr int kLit = 1, kVertexColors = 2, kTextured = 4;
+constexpr int kLit = 1, kVertexColors = 2;  // uFlags; texturing is a shader variant of its own
 
 struct PackedVertex {
     float position[3];
