@@ -21,6 +21,8 @@ void Selectable::Fields(FieldVisitor& v) {
     v("disabledColor", disabledColor);
     v("pressedScale", pressedScale);
     v("punchDuration", punchDuration);
+    v("highlightedColor", highlightedColor);
+    v("highlightedScale", highlightedScale);
     if (v.IsReading()) shownValid_ = false;
 }
 
@@ -35,7 +37,7 @@ void Selectable::OnEnable() {
 }
 
 void Selectable::OnDisable() {
-    pressed_ = inside_ = false;
+    pressed_ = inside_ = focused_ = false;
     if (restScaleKnown_) transform()->SetLocalScale(restScale_);
     restScaleKnown_ = false;
     punchStart_ = -1.f;
@@ -45,6 +47,12 @@ void Selectable::SetInteractable(bool v) {
     if (v == interactable_) return;
     interactable_ = v;
     if (!v) pressed_ = false;
+    ApplyState(false);
+}
+
+void Selectable::SetFocused(bool v) {
+    if (v == focused_) return;
+    focused_ = v;
     ApplyState(false);
 }
 
@@ -62,7 +70,8 @@ bool Selectable::IsInteractable() const {
 
 Selectable::State Selectable::currentState() const {
     if (!IsInteractable()) return State::Disabled;
-    return isPressed() ? State::Pressed : State::Normal;
+    if (isPressed()) return State::Pressed;
+    return focused_ ? State::Highlighted : State::Normal;
 }
 
 void Selectable::Update() { ApplyState(false); }
@@ -73,16 +82,20 @@ void Selectable::ApplyState(bool instant) {
     if (!shownValid_ || state != shown_) {
         if (Graphic* g = targetGraphic.get()) {
             g->SetCrossFadeColor(state == State::Disabled ? disabledColor
-                                 : state == State::Pressed ? pressedColor
-                                                           : normalColor);
+                                 : state == State::Pressed   ? pressedColor
+                                 : state == State::Highlighted ? highlightedColor
+                                                               : normalColor);
         }
-        if (state == State::Pressed && pressedScale != 1.f) {
-            // Pressed: shrink from the rest size (kept from before, when a spring is still going).
+        const float k = state == State::Pressed ? pressedScale : state == State::Highlighted ? highlightedScale : 1.f;
+        if (k != 1.f) {
+            // Pressed (or focused): resize from the rest size (kept from before, when a spring is
+            // still going).
             if (!restScaleKnown_) {
                 restScale_ = t->localScale();
                 restScaleKnown_ = true;
             }
-            t->SetLocalScale(restScale_ * glm::vec3(pressedScale, pressedScale, 1.f));
+            t->SetLocalScale(restScale_ * glm::vec3(k, k, 1.f));
+            springFrom_ = k;
             punchStart_ = -1.f;
         } else if (restScaleKnown_ && punchStart_ < 0.f) {
             // Released: spring back to the rest size.
@@ -103,8 +116,8 @@ void Selectable::ApplyState(bool instant) {
             punchStart_ = -1.f;
             restScaleKnown_ = false;
         } else {
-            // From the pressed size back to rest through one small overshoot.
-            const float k = 1.f + (pressedScale - 1.f) * std::cos(u * glm::pi<float>() * 1.5f) * (1.f - u);
+            // From the pressed (or focused) size back to rest through one small overshoot.
+            const float k = 1.f + (springFrom_ - 1.f) * std::cos(u * glm::pi<float>() * 1.5f) * (1.f - u);
             t->SetLocalScale(restScale_ * glm::vec3(k, k, 1.f));
         }
     }

@@ -10,7 +10,8 @@ namespace lapline::ui {
 // while a pointer that went down on it is held over it, shown by tinting `targetGraphic`:
 // normal, pressed or disabled colours (multiplied over the graphic's own colour), and by a scale
 // punch: pressed, the object shrinks to `pressedScale` of its size; released, it springs back
-// through a small overshoot in `punchDuration` seconds of real time.
+// through a small overshoot in `punchDuration` seconds of real time. The control that has the
+// keyboard/gamepad focus (UIEventSystem) shows `highlightedColor` and grows to `highlightedScale`.
 class Selectable : public Behaviour,
                    public IPointerDownHandler,
                    public IPointerUpHandler,
@@ -30,14 +31,19 @@ public:
     Color disabledColor = Color::FromRGBA8(200, 200, 200, 128);
     float pressedScale = 0.92f;   // 1: no punch
     float punchDuration = 0.18f;  // seconds of real time
+    Color highlightedColor = Color::FromRGBA8(255, 236, 150);
+    float highlightedScale = 1.08f;  // 1: no growth while focused
 
     bool interactable() const { return interactable_; }
     void SetInteractable(bool v);
     // Interactable itself and allowed by every CanvasGroup above.
     bool IsInteractable() const;
     bool isPressed() const { return pressed_ && inside_; }
+    // Whether it has the navigation focus (set by the event system).
+    bool isFocused() const { return focused_; }
+    void SetFocused(bool v);
 
-    enum class State { Normal, Pressed, Disabled };
+    enum class State { Normal, Highlighted, Pressed, Disabled };
     State currentState() const;
 
     void OnPointerDown(PointerEventData& e) override;
@@ -53,6 +59,7 @@ private:
     bool interactable_ = true;
     bool pressed_ = false;
     bool inside_ = false;
+    bool focused_ = false;
     State shown_ = State::Normal;
     bool shownValid_ = false;
     bool groupsInteractable_ = true;
@@ -61,6 +68,7 @@ private:
     glm::vec3 restScale_{1.f};
     bool restScaleKnown_ = false;
     float punchStart_ = -1.f;  // real time the release spring started; -1 when not springing
+    float springFrom_ = 1.f;   // the scale factor the spring starts from
 };
 
 }  // namespace lapline::ui

@@ -6,9 +6,11 @@
 
 #include "engine/core/Ref.h"
 #include "engine/ui/PointerEvents.h"
+#include "engine/ui/Selectable.h"
 
 namespace lapline {
 class GameObject;
+struct Touch;
 }
 
 namespace lapline::ui {
@@ -24,6 +26,17 @@ class UISystem;
 // touch ends (or is cancelled), and a click follows when the touch ends over the object that
 // would take a click where it went down. Enter and exit follow a held touch over the pressed
 // object. Keys (the back key among them) are not touched: the menus read them.
+//
+// Focus navigation (arrow keys, Enter; the gamepad's d-pad and A): a direction pressed while no
+// control has the focus gives it to the focusable Selectable nearest the screen centre; further
+// directions move it to the nearest focusable one in that direction (centres in screen space,
+// within 45 degrees of the direction, the distance across weighing double). Focusable: active,
+// interactable (CanvasGroups included) and reached by a tap at its centre (so a control under a
+// pop-up, the ad placeholder or a group that does not block ray casts is skipped). Submit presses
+// the focused control as a tap does: down when pressed, up and click when released. The focus is
+// dropped when its control stops being focusable or when a touch or the mouse goes down; while a
+// control has it, the gamepad's own touches (A at the pad pointer) are left out of the UI and the
+// game (IsNavigationTouch), so that A presses once.
 //
 // Owned by the UISystem, which runs it at the start of every frame, after the input system.
 class UIEventSystem {
@@ -46,6 +59,16 @@ public:
     // hit a graphic); false for a touch unknown to the UI.
     bool IsPointerOverUI(int fingerId) const;
 
+    // The control that has the navigation focus (null when none).
+    Selectable* focused() const;
+    // Gives the focus to `s` (null drops it); a control that is not focusable is refused.
+    void SetFocus(Selectable* s);
+    // Whether `s` could take the focus now.
+    bool IsFocusable(Selectable* s);
+    // Whether a touch belongs to focus navigation and is no pointer: a gamepad touch while a
+    // control has the focus.
+    bool IsNavigationTouch(const Touch& t) const;
+
     // Reads this frame's touches and sends the pointer events.
     void Process();
 
@@ -61,6 +84,13 @@ private:
     };
     Pointer* Find(int fingerId);
     GameObject* TopHit(const glm::vec2& screen);
+    void Navigate();
+    void Move(const glm::vec2& direction);
+    void CollectFocusable(std::vector<Selectable*>& out);
+    void EndSubmit(bool click);
+
+    Ref<Selectable> focus_;
+    Ref<GameObject> submitPress_;  // the focused object Submit went down on
 
     UISystem& ui_;
     std::vector<Pointer> pointers_;

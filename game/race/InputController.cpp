@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/ui/UIEventSystem.h"
 #include "game/core/CoreController.h"
 #include "game/race/IInputsListener.h"
 #include "toolkit/ui/UIUtils.h"
@@ -39,7 +40,10 @@ void InputController::Update() {
     if (!core) return;
     const glm::vec2 p = GetTouchPos();
     const glm::vec3 screen(p.x, p.y, 0.f);
-    if (!IsInputBlocked(p) && TouchDown()) {
+    // The gamepad's A while a menu control has the focus presses that control, not the game.
+    const ui::UIEventSystem* events = ui::UIEventSystem::Current();
+    const bool navigating = events && Input::touchCount() > 0 && events->IsNavigationTouch(Input::touches().front());
+    if (!navigating && !IsInputBlocked(p) && TouchDown()) {
         IInputsListener* listener = core->GetCurrentInputsListener();
         // A touch the system cancelled never ended: its listener is handed over like any other.
         if (downValid) HandOver(listener);
