@@ -151,5 +151,38 @@ TEST_F(FocusNavigation, TheFocusDropsWhenItsControlHidesOrIsDisabledOrATouchCome
     EXPECT_TRUE(clicks.empty());
 }
 
+// With a gamepad: the d-pad moves the focus and A presses the focused control once, although A
+// is also a touch at the pad pointer (here over Middle, at the screen centre): while a control
+// has the focus that touch is the navigation's, pressing neither the UI nor the game.
+TEST_F(FocusNavigation, TheGamepadsAPressesTheFocusedControlOnly) {
+    auto pad = [&](WindowEvent::Type type, GamepadButton b) {
+        WindowEvent e;
+        e.type = type;
+        e.gamepadId = 3;
+        e.gamepadButton = b;
+        input.Push(e);
+    };
+    auto button = [&](GamepadButton b, bool down) {
+        pad(down ? WindowEvent::Type::GamepadButtonDown : WindowEvent::Type::GamepadButtonUp, b);
+        Frame();
+    };
+    pad(WindowEvent::Type::GamepadAdded, GamepadButton::A);
+    Frame();
+    button(GamepadButton::DPadRight, true);
+    button(GamepadButton::DPadRight, false);
+    button(GamepadButton::DPadRight, true);
+    button(GamepadButton::DPadRight, false);
+    ASSERT_EQ(Focused(), "Right");
+    button(GamepadButton::A, true);
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_TRUE(Input::touches().front().fromGamepad);
+    EXPECT_TRUE(UIEventSystem::Current()->IsNavigationTouch(Input::touches().front()));
+    EXPECT_FALSE(middle->isPressed()) << "the touch under the pad pointer is no press";
+    EXPECT_TRUE(right->isPressed());
+    button(GamepadButton::A, false);
+    EXPECT_EQ(clicks, std::vector<std::string>{"Right"});
+    EXPECT_EQ(Focused(), "Right") << "the pad's touch does not take the focus away";
+}
+
 }  // namespace
 }  // namespace lapline::ui
