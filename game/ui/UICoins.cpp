@@ -11,6 +11,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/app/AppController.h"
 #include "game/core/CoreController.h"
+#include "toolkit/audio/SFXInstance.h"
 #include "toolkit/pooling/PoolsManager.h"
 #include "toolkit/ui/UIIncrementableCounter.h"
 #include "toolkit/ui/UIMoveToTarget.h"
@@ -31,6 +32,7 @@ void UICoins::Fields(FieldVisitor& v) {
     v("maxPoppingCoinGroupDelta", maxPoppingCoinGroupDelta);
     v("collectCoinSFX", collectCoinSFX);
     v("collectCoinDoneSFX", collectCoinDoneSFX);
+    v("coinScaleRestart", coinScaleRestart);
 }
 
 void UICoins::Setup(AppController* app) {
@@ -89,6 +91,15 @@ void UICoins::OnWinCurrency(int count, Transform* from) {
     onCollectCoin.Invoke();
 }
 
+void UICoins::PlayCoinArrived() {
+    const float now = Time::unscaledTime();
+    if (now - lastArrivalTime_ > coinScaleRestart) arrivedInRun_ = 0;
+    lastArrivalTime_ = now;
+    if (SFXInstance* sound = collectCoinDoneSFX.Play(transform()))
+        sound->RisingPitchShiftingScale(SFXInstance::majorScale, arrivedInRun_);
+    ++arrivedInRun_;
+}
+
 Coroutine UICoins::PopCoin(float delay, glm::vec3 from, glm::vec3 delta) {
     co_await WaitForSeconds(delay);
     UIMoveToTarget* coin = PoolsManager::InstantiatePrefab(poppingCurrencyPrefab, poppingCont.get());
@@ -113,7 +124,7 @@ Coroutine UICoins::PopCoin(float delay, glm::vec3 from, glm::vec3 delta) {
     *subscription = coin->onMoveDone += [self, flying, subscription] {
         if (UIMoveToTarget* c = flying.get()) c->onMoveDone -= *subscription;
         if (!self) return;
-        self->collectCoinDoneSFX.Play(self->transform());
+        self->PlayCoinArrived();
         self->onCollectCoinDone.Invoke();
     };
     coin->StartMove();

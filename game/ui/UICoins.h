@@ -36,7 +36,9 @@ public:
     float maxPoppingCoinGroupDuration = 0.f;   // time over which a group is spread
     glm::vec3 maxPoppingCoinGroupDelta{0.f};   // half-extent of a coin's random offset, world units
     SFX collectCoinSFX;                        // optional: once per group
-    SFX collectCoinDoneSFX;                    // optional: at every coin's arrival
+    SFX collectCoinDoneSFX;                    // optional: at every coin's arrival, a step up the
+                                               // major scale from the last arrival's note
+    float coinScaleRestart = 0.5f;             // real seconds without an arrival that restart the scale
 
     Ref<AppController> appController;
     float nextPoppingCoinMinTime = 0.f;  // game time; a new group waits behind the coins queued
@@ -58,6 +60,10 @@ private:
     void OnWinCurrency(int count, Transform* from);
     Coroutine PopCoin(float delay, glm::vec3 from, glm::vec3 delta);
     void Unsubscribe();
+    void PlayCoinArrived();
+
+    int arrivedInRun_ = 0;         // coins landed since the scale last restarted
+    float lastArrivalTime_ = -1e9f;  // real time
 
     std::uint64_t currenciesSubscription_ = 0, winSubscription_ = 0;
 };

@@ -5,6 +5,7 @@
 
 #include "ResultsWorld.h"
 #include "engine/assets/Instantiate.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/assets/Prefabs.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
@@ -139,6 +140,32 @@ TEST_F(CoinsTest, ACoinFliesToTheCounterAndAReusedCoinSoundsOncePerArrival) {
     }
     Transform* cont = coins->poppingCont.get();
     EXPECT_LE(cont->childCount(), 2) << "the pool reuses its coin";
+}
+
+TEST_F(CoinsTest, CoinsLandingTogetherClimbTheMajorScaleAndALaterGroupStartsAgain) {
+    Configure(0.05f, 1.f);
+    coins->poppingCurrencyPrefab->animDuration = 0.3f;
+    // The pitch of the sound each arrival starts: the newest sound object under the display.
+    std::vector<float> pitches;
+    coins->onCollectCoinDone += [this, &pitches] {
+        Transform* t = coins->transform();
+        for (int i = t->childCount() - 1; i >= 0; --i) {
+            if (auto* src = t->GetChild(i)->gameObject()->GetComponent<AudioSource>()) {
+                pitches.push_back(src->pitch);
+                return;
+            }
+        }
+    };
+    core->currenciesController->onWinCurrencies.Invoke(4, source);
+    Seconds(1.f);
+    ASSERT_EQ(pitches.size(), 4u);
+    // Up the major scale: whole tone, whole tone, half tone, each a step of 1.06.
+    const float expected[] = {1.f, std::pow(1.06f, 2.f), std::pow(1.06f, 4.f), std::pow(1.06f, 5.f)};
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(pitches[i], expected[i], 1e-4f) << "coin " << i;
+    core->currenciesController->onWinCurrencies.Invoke(1, source);
+    Seconds(1.f);
+    ASSERT_EQ(pitches.size(), 5u);
+    EXPECT_NEAR(pitches[4], 1.f, 1e-4f) << "a group landing later starts at the bottom again";
 }
 
 // The authored game-over screen over a crashed game; the revive offer lasts 4 s.
