@@ -51,6 +51,7 @@ bool CarDriver::IsBoostedNow() {
 }
 
 void CarDriver::Start() {
+    parkedLayers.reserve(8);  // room for the car's collider holders before it ever stops
     if (rb) {
         bodyDrag = rb->drag;
         bodyAngularDrag = rb->angularDrag;
@@ -137,14 +138,24 @@ void CarDriver::Stop() {
 
 void CarDriver::Park() {
     if (stoppedLayer.LayerIndex() <= 0 || !parkedLayers.empty()) return;
-    for (Collider* collider : gameObject()->GetComponentsInChildren<Collider>(true)) {
-        GameObject* holder = collider->gameObject();
+    ParkColliders(*gameObject());
+}
+
+void CarDriver::ParkColliders(GameObject& holder) {
+    // Walked in place rather than collected, so a car stopping in a race allocates nothing
+    // (parkedLayers keeps its room from one race to the next).
+    for (const auto& component : holder.components()) {
+        if (component->IsDestroyed() || !dynamic_cast<const Collider*>(component.get())) continue;
         bool seen = false;
-        for (const auto& [object, layer] : parkedLayers) seen = seen || object.get() == holder;
-        if (seen) continue;
-        parkedLayers.emplace_back(holder, holder->layer());
-        holder->SetLayer(stoppedLayer.LayerIndex());
+        for (const auto& [object, layer] : parkedLayers) seen = seen || object.get() == &holder;
+        if (!seen) {
+            parkedLayers.emplace_back(&holder, holder.layer());
+            holder.SetLayer(stoppedLayer.LayerIndex());
+        }
+        break;
     }
+    for (const auto& child : holder.children())
+        if (!child->IsDestroyed()) ParkColliders(*child);
 }
 
 void CarDriver::Unpark() {

@@ -95,6 +95,7 @@ private:
     // The ray down from just above the car finds the piste layer, on a piste triangle of the road.
     bool TestPiste();
     void ApplyRotation(const glm::quat& rotation);
+    void ParkColliders(GameObject& holder);
     static void PlayAll(const std::vector<Ref<ParticleSystem>>& systems);
     static void StopAll(const std::vector<Ref<ParticleSystem>>& systems);
     static void SetEmitting(const Ref<TrailRenderer>& trail, bool emitting);
