@@ -243,8 +243,18 @@ bool CarDriver::TestPiste() {
 }
 
 void CarDriver::ApplyRotation(const glm::quat& rotation) {
+    // Written once per change: the step's write after the frame's turn (or the frame's after a
+    // step that turned nothing) would put the car where it already is, re-syncing its body and
+    // its children for nothing. Anything else that turned it since is undone as before.
+    // Read where it is cheap, the object's cached rotation (it follows the body after each step).
+    // A step moves a car whose rotations are frozen only by rounding, in the last bits.
+    if (rotationApplied && rotation == appliedRotation &&
+        std::abs(glm::dot(transform()->rotation(), rotation)) > 1.f - 1e-6f)
+        return;
     if (rb) rb->SetRotation(rotation);
     else transform()->SetRotation(rotation);
+    rotationApplied = true;
+    appliedRotation = rotation;
 }
 
 void CarDriver::PlayAll(const std::vector<Ref<ParticleSystem>>& systems) {
