@@ -66,8 +66,8 @@ int ContentCheck::Main(const std::vector<std::string>& args) {
 }
 
 void ContentCheck::LoadFiles() {
-    // Prefabs and sections: templates, with every asset and prefab they name.
-    for (const char* folder : {"prefabs", "sections"}) {
+    // Prefabs, sections and UI screens: templates, with every asset and prefab they name.
+    for (const char* folder : {"prefabs", "sections", "ui"}) {
         for (const std::string& file : JsonFiles(folder)) {
             ++filesLoaded_;
             GameObject* tmpl = Prefabs::Load(file, errors_);

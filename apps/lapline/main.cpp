@@ -203,18 +203,12 @@ int main(int argc, char** argv) {
     }
     errors.Report();
     // The built-in player touches the screen through the same input system as a finger; with an
-    // input script, the script is the finger and the bot only presses the game's controls. A person
-    // playing in a window draws and boosts with the mouse; the game has no screens with play, start
-    // and continue controls yet, so the same bot presses those for them.
-    const bool personPlays = !options.autoplay && !options.headless && sceneName == LaunchOptions().scene;
-    if (options.autoplay || personPlays) {
+    // input script, the script is the finger and the bot only taps the game's controls.
+    if (options.autoplay) {
         auto* bot = GameObject::Create("AutoPlayer", &scene)->AddComponent<AutoPlayer>();
         bot->SetInput(&input);
-        bot->touchesScreen = options.autoplay && options.inputFile.empty();
+        bot->touchesScreen = options.inputFile.empty();
         bot->style = style;
-        if (personPlays)
-            Log::Info("Draw the route with the mouse from the chequered line through the checkpoint and back; "
-                      "hold the button to boost. Play, start and continue are pressed for you.");
     }
 
     int rc = window && !options.headless ? RunWindowed(engine, *window, input, render, options)

@@ -26,7 +26,12 @@
 #include "game/race/RaceDrawer.h"
 #include "game/race/RaceRunner.h"
 #include "game/race/SplineRunner.h"
-#include "services/bridge/MetaZandle.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/UIEventSystem.h"
+#include "game/ui/UIRootController.h"
+#include "services/ads/UIFakeVideoAd.h"
 
 namespace lapline {
 namespace {
@@ -124,6 +129,8 @@ bool AutoPlayer::Bind() {
         return false;
     }
     if (!input) Log::Error("AutoPlayer: no input system to touch the screen through; the bot cannot play");
+    if (UIRootController* root = s->FindObjectOfType<UIRootController>()) uiRoot = root->gameObject();
+    else Log::Error("AutoPlayer: the scene has no UI root; the bot has no controls to tap");
     return true;
 }
 
@@ -136,13 +143,19 @@ int AutoPlayer::CrashesOnLevel() {
 
 void AutoPlayer::Update() {
     if (!Bind()) return;
+    if (tapping) {
+        // A tap is a press and a release a frame later, where it was pressed.
+        Lift();
+        tapping = false;
+        return;
+    }
     const GameStateType* state = core->GameStateMachine.CurrentState();
     if (state != lastState) {
         lastState = state;
         stateEnteredAt = Time::time();
         OnStateChanged(state);
     }
-    if (!state) return;
+    if (!state || DealWithAd()) return;
     if (state == &core->GS_WARMUP) UpdateWarmup();
     else if (state == &core->GS_STARTED) UpdateDrawing();
     else if (state == &core->GS_WAIT_FOR_START) UpdateWaitForStart();
@@ -161,12 +174,54 @@ void AutoPlayer::OnStateChanged(const GameStateType* state) {
         settledFrames = 0;
     }
     if (state == &core->GS_RACING) throttle.SetRoute({});
-    if (state == &core->GS_WON || state == &core->GS_GAME_OVER) resultReported = offerSeen = false;
+    if (state != &core->GS_RACING) leaving = false;
+    if (state == &core->GS_WON || state == &core->GS_GAME_OVER) resultReported = false;
 }
 
 void AutoPlayer::UpdateWarmup() {
-    // The main menu's play control.
-    if (StateTime() >= reactionTime) app->Go();
+    if (StateTime() >= reactionTime) TapControl({"MainMenu/Play"});
+}
+
+bool AutoPlayer::TapControl(std::initializer_list<const char*> paths) { return TapControl(uiRoot.get(), paths); }
+
+bool AutoPlayer::DealWithAd() {
+    Scene* s = scene();
+    if (!s) return false;
+    for (UIFakeVideoAd* ad : s->FindObjectsOfType<UIFakeVideoAd>()) {
+        if (!ad->gameObject()->activeInHierarchy()) continue;
+        Lift();
+        TapControl(ad->gameObject(), {"Finish", "Skip"});
+        return true;
+    }
+    return false;
+}
+
+bool AutoPlayer::TapControl(const GameObject* base, std::initializer_list<const char*> paths) {
+    ui::UIEventSystem* events = ui::UIEventSystem::Current();
+    if (!input || !base || !events || Time::unscaledTime() < nextTapAt) return false;
+    std::vector<GameObject*> hits;
+    for (const char* path : paths) {
+        Transform* t = base->transform()->Find(path);
+        GameObject* control = t ? t->gameObject() : nullptr;
+        if (!control || !control->activeInHierarchy()) continue;
+        const auto* selectable = control->GetComponent<ui::Selectable>();
+        const auto* rect = control->GetComponent<ui::RectTransform>();
+        if (!selectable || !rect || !selectable->IsInteractable()) continue;
+        // A screen still fading in is not pressed yet.
+        if (ui::CanvasGroup::Effective(control).alpha < 0.99f) continue;
+        glm::vec3 corners[4];
+        rect->GetWorldCorners(corners);
+        const glm::vec2 centre((corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f);
+        const glm::vec2 at(std::round(centre.x), std::round(centre.y));
+        events->RaycastAll(at, hits);
+        // Only when nothing else is drawn over it there.
+        if (hits.empty() || !hits.front()->transform()->IsChildOf(control->transform())) continue;
+        Press(at);
+        tapping = true;
+        nextTapAt = Time::unscaledTime() + reactionTime;
+        return true;
+    }
+    return false;
 }
 
 bool AutoPlayer::CameraSettled() {
@@ -264,13 +319,18 @@ void AutoPlayer::UpdateDrawing() {
 void AutoPlayer::UpdateWaitForStart() {
     if (StateTime() < reactionTime) return;
     // The drawing guide's controls: start a route just drawn; redraw one kept from a lost game.
-    if (drewThisGame) core->StartRace();
-    else core->StartRedraw();
+    TapControl({drewThisGame ? "Hud/Drawing/StartHint" : "Hud/Drawing/RetryHint"});
 }
 
 void AutoPlayer::UpdateRacing() {
     Section* section = core->CurrentSection();
     if (!touchesScreen) return;
+    if (leaving) {
+        // The HUD's quit control, then the pop-up's confirmation.
+        Lift();
+        TapControl({"CoreGame/QuitConfirm/Panel/Confirm", "CoreGame/Quit"});
+        return;
+    }
     SplineRunner* runner = section ? section->player.get() : nullptr;
     CarDriver* driver = runner ? runner->driver.get() : nullptr;
     if (!driver) {
@@ -302,19 +362,20 @@ void AutoPlayer::UpdateRacing() {
     if (StateTime() > raceTimeout) {
         Log::Warning("AutoPlayer: the race on " + section->name() + " has not ended after " +
                      std::to_string(static_cast<int>(raceTimeout)) + " s; leaving it");
-        NextGame();
+        Lift();
+        leaving = true;
     }
 }
 
 void AutoPlayer::UpdateResult() {
     Lift();
-    if (resultReported) return;
     const bool won = lastState == &core->GS_WON;
-    if (!offerSeen) {
-        // The victory screen offers to multiply the coins, the game-over screen a revive, each only
-        // when a rewarded video is available; the bot looks, as they do, and declines.
-        offerSeen = true;
-        if (MetaZandle* zandle = MetaZandle::Instance()) zandle->IsRewardedVideoAvailable();
+    if (resultReported) {
+        // The screens' ways out, as soon as they show: collect the coins (or continue without),
+        // or decline the revive and retry.
+        if (won) TapControl({"Victory/Panel/ContinueCoins/CollectButton", "Victory/Panel/ContinueNoCoins/ContinueButton"});
+        else TapControl({"GameOver/Panel/RespawnCont/NoThanksButton", "GameOver/Panel/RetryCont/RetryButton"});
+        return;
     }
     if (won) {
         // The victory screen stays while the computer cars finish (or until the timeout).
@@ -329,7 +390,8 @@ void AutoPlayer::UpdateResult() {
     }
     ReportResult(won);
     resultReported = true;
-    NextGame();
+    drewThisGame = false;
+    throttle.SetRoute({});
 }
 
 void AutoPlayer::ReportResult(bool won) {
@@ -359,14 +421,6 @@ void AutoPlayer::ReportResult(bool won) {
     if (GameEventsRecorder* recorder = scene() ? scene()->FindObjectOfType<GameEventsRecorder>() : nullptr)
         recorder->Record("autoplayResult",
                          Json{{"won", won}, {"place", place}, {"places", places}, {"style", StyleName(style)}});
-}
-
-void AutoPlayer::NextGame() {
-    Lift();
-    drewThisGame = false;
-    throttle.SetRoute({});
-    // The result screens' way out; the play or retry control follows from the state it leads to.
-    app->Quit();
 }
 
 glm::vec2 AutoPlayer::ToScreen(const glm::vec3& world) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -21,15 +22,15 @@ class GameStateType;
 class InputSystem;
 class Section;
 
-// The built-in player (lapline --autoplay): plays the game as a person would, through the same
-// entry points. It starts each game with the play control's call (AppController.Go), draws a
-// racing line with one finger — mouse events pushed into the input system, projected to the
-// screen through the game camera once it has settled on the loop — starts the race with the
-// start control's call (CoreController.StartRace), holds the finger down to boost on straights
-// and lifts it before tight bends, and after a victory or a game over goes on to the next game
-// as the result screens' controls do (AppController.Quit; a level lost keeps its route, which
-// the bot redraws with the retry control's call, CoreController.StartRedraw, giving obstacles
-// more room). The executable adds it to the scene only when --autoplay is given.
+// The built-in player (lapline --autoplay): plays the game as a person would, through the screen.
+// It taps the screens' controls where they are drawn — the main menu's play control, the drawing
+// guide's start and redraw controls, the result screens' ways out — once they show and can be
+// pressed; draws a racing line with one finger — mouse events pushed into the input system,
+// projected to the screen through the game camera once it has settled on the loop — holds the
+// finger down to boost on straights and lifts it before tight bends. After a game over it declines
+// the revive and retries; a level lost keeps its route, which the bot redraws with the redraw
+// control, giving obstacles more room. The executable adds it to the scene only when --autoplay
+// is given.
 //
 // It plays in one of three styles (--autoplay=STYLE), the players a level is balanced for:
 // careful draws the clean line and lifts before tight bends; greedy draws the same line and holds
@@ -62,7 +63,7 @@ public:
 
     // Where the finger's events go (the executable's input system). Nothing is pressed without one.
     void SetInput(InputSystem* system) { input = system; }
-    // False when a script (--input) is the finger: the bot then only presses the game's controls
+    // False when a script (--input) is the finger: the bot then only taps the game's controls
     // (play, start, redraw, the result screens' ways out) and leaves drawing and boosting to it.
     bool touchesScreen = true;
 
@@ -91,20 +92,31 @@ private:
     void UpdateResult();
     bool PlanRoute();
     bool CameraSettled();
+    // Taps the first control of `paths` (below the UI root) that a person could press now: shown,
+    // opaque, interactable and not covered where its centre is drawn. True when one was tapped.
+    bool TapControl(std::initializer_list<const char*> paths);
+    // The same below `base`.
+    bool TapControl(const GameObject* base, std::initializer_list<const char*> paths);
+    // A video ad on the screen (the development placeholder): its finish control, or its skip
+    // control; true while one is up, whatever else the game shows.
+    bool DealWithAd();
     void Press(const glm::vec2& screen);
     void Move(const glm::vec2& screen);
     void Lift();
     glm::vec2 ToScreen(const glm::vec3& world);
     glm::vec2 BoostPoint() const;
     void ReportResult(bool won);
-    void NextGame();
     float StateTime() const;
     int CrashesOnLevel();
 
     InputSystem* input = nullptr;
     Ref<AppController> app;
     Ref<CoreController> core;
+    Ref<GameObject> uiRoot;
     bool bindFailed = false;
+    bool tapping = false;      // a tap's finger is down; it lifts at the next frame
+    float nextTapAt = 0.f;     // real time before which no control is tapped
+    bool leaving = false;      // the race is being left through the HUD's quit control
 
     const GameStateType* lastState = nullptr;
     float stateEnteredAt = 0.f;
@@ -126,7 +138,6 @@ private:
     AutoPlayerThrottle throttle;
     float raceTimeout = 0.f;  // seconds, for the race being run
     bool resultReported = false;
-    bool offerSeen = false;  // the result screen's rewarded-video offer was looked at
     std::map<std::int64_t, int> crashesOnLevel;
 };
 

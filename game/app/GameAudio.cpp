@@ -1,13 +1,11 @@
 #include "game/app/GameAudio.h"
 
-#include <algorithm>
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "game/core/CoreController.h"
 #include "toolkit/audio/AudioManager.h"
-#include "toolkit/audio/SFXInstance.h"
 
 namespace lapline {
 
@@ -26,9 +24,6 @@ void GameAudio::Fields(FieldVisitor& v) {
     v("victoryDelay", victoryDelay);
     v("gameOverSfx", gameOverSfx);
     v("resultMusicDelay", resultMusicDelay);
-    v("coinSfx", coinSfx);
-    v("coinInterval", coinInterval);
-    v("maxCoinSounds", maxCoinSounds);
     v("clickSfx", clickSfx);
     v("whooshSfx", whooshSfx);
     v.Method("PlayClick", [this] { PlayClick(); });
@@ -46,9 +41,6 @@ void GameAudio::Awake() {
     core->onRaceStarted.Subscribe([self] { if (self) self->OnRaceStarted(); });
     core->onGameWon.Subscribe([self] { if (self) self->OnGameWon(); });
     core->onGameOver.Subscribe([self] { if (self) self->OnGameOver(); });
-    core->currenciesController->onWinCurrencies.Subscribe([self](int count, Transform*) {
-        if (self) self->PlayCoins(count);
-    });
 }
 
 void GameAudio::CrossFadeTo(AudioSource* music, float duration) {
@@ -97,20 +89,9 @@ void GameAudio::PlayClick() { clickSfx.Play(transform()); }
 
 void GameAudio::PlayWhoosh() { whooshSfx.Play(transform()); }
 
-void GameAudio::PlayCoins(int count) {
-    if (count > 0) StartCoroutine(Coins(std::min(count, maxCoinSounds)));
-}
-
 Coroutine GameAudio::PlayLater(const SFX* sfx, float delay) {
     co_await WaitForSeconds(delay);
     sfx->Play(transform());
-}
-
-Coroutine GameAudio::Coins(int count) {
-    for (int i = 0; i < count; ++i) {
-        if (SFXInstance* coin = coinSfx.Play(transform())) coin->RisingPitchShiftingScale(SFXInstance::majorScale, i);
-        co_await WaitForSeconds(coinInterval);
-    }
 }
 
 }  // namespace lapline

@@ -13,8 +13,8 @@ class CoreController;
 
 // The game's music and event sounds: the menu music behind every warm-up, a cross-fade to the
 // race music when a race starts, the finish and the victory jingle on a win, the sting on a game
-// over (the race music fading out for them, the menu music coming back after them), and coins
-// chiming up the major scale as they are won.
+// over (the race music fading out for them, the menu music coming back after them). Coins sound
+// where they land, in the HUD's coin display.
 // Buttons play the click and the whoosh through PlayClick and PlayWhoosh, from their authored
 // click events: {"target": {"ref": "Audio", "component": "GameAudio"}, "method": "PlayClick"}.
 class GameAudio : public Behaviour {
@@ -32,16 +32,11 @@ public:
     float victoryDelay = 0.6f;    // after the finish sound
     SFX gameOverSfx;
     float resultMusicDelay = 3.5f;  // after a win or a game over, until the menu music returns
-    SFX coinSfx;
-    float coinInterval = 0.08f;   // between two coins landing
-    int maxCoinSounds = 12;       // more coins than this chime this many times
     SFX clickSfx;
     SFX whooshSfx;
 
     void PlayClick();
     void PlayWhoosh();
-    // `count` coins landing one after another, each a step up the major scale.
-    void PlayCoins(int count);
 
     void Awake() override;
     void Fields(FieldVisitor& v) override;
@@ -53,7 +48,6 @@ private:
     void OnGameOver();
     void CrossFadeTo(AudioSource* music, float duration);
     Coroutine PlayLater(const SFX* sfx, float delay);
-    Coroutine Coins(int count);
     Coroutine MenuMusicLater(float delay);
     void CancelMenuMusicLater();
 

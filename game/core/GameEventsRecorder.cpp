@@ -9,6 +9,10 @@
 #include "engine/platform/SafeFile.h"
 #include "game/core/CoreController.h"
 #include "game/core/Section.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Toggle.h"
+#include "toolkit/ui/UIMenuBase.h"
+#include "toolkit/ui/UIMenusController.h"
 #include "game/race/RaceRunner.h"
 #include "game/race/SplineRunner.h"
 
@@ -129,6 +133,38 @@ void GameEventsRecorder::Record(const std::string& eventName, const Json& extra)
     }
     for (auto it = extra.begin(); it != extra.end(); ++it) line[it.key()] = it.value();
     lines.push_back(std::move(line));
+}
+
+std::string GameEventsRecorder::PathOf(const GameObject& object) {
+    std::string path = object.name();
+    for (const GameObject* p = object.parent(); p; p = p->parent()) path = p->name() + "/" + path;
+    return path;
+}
+
+void GameEventsRecorder::WatchUI(GameObject& uiRoot) {
+    Ref<GameEventsRecorder> self(this);
+    for (UIMenuBase* menu : uiRoot.GetComponentsInChildren<UIMenuBase>(/*includeInactive=*/true)) {
+        const Object* key = menu;
+        // Only changes count: the menus are all hidden once at start, and shown again when shown.
+        menu->onShow += [self, key](const std::string& name) {
+            if (self && self->shownMenus.insert(key).second) self->Record("onShow", Json{{"menu", name}});
+        };
+        menu->onHide += [self, key](const std::string& name) {
+            if (self && self->shownMenus.erase(key) > 0) self->Record("onHide", Json{{"menu", name}});
+        };
+    }
+    for (ui::Button* button : uiRoot.GetComponentsInChildren<ui::Button>(/*includeInactive=*/true)) {
+        Ref<GameObject> object(button->gameObject());
+        button->onClick += [self, object] {
+            if (self && object) self->Record("click", Json{{"control", PathOf(*object)}});
+        };
+    }
+    for (ui::Toggle* toggle : uiRoot.GetComponentsInChildren<ui::Toggle>(/*includeInactive=*/true)) {
+        Ref<GameObject> object(toggle->gameObject());
+        toggle->onValueChanged += [self, object](bool on) {
+            if (self && object) self->Record("click", Json{{"control", PathOf(*object)}, {"isOn", on}});
+        };
+    }
 }
 
 void GameEventsRecorder::ResolvePending() {

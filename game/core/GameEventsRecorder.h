@@ -1,5 +1,6 @@
 #pragma once
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,14 @@ public:
     // Records an event by name; `extra` members are appended to the line. Other controllers
     // record their own events through it.
     void Record(const std::string& eventName, const Json& extra = Json::object());
+    // Records the screens below `uiRoot` (inactive ones too): {"event": "onShow" | "onHide",
+    // "menu": the menu's object name} when a hidden menu is shown or a shown one hidden, and
+    // {"event": "click", "control": the object's path from the scene root} when a button is
+    // clicked or a toggle switched (with "isOn").
+    void WatchUI(GameObject& uiRoot);
+    // An object's path from the scene root, names joined by '/'.
+    static std::string PathOf(const GameObject& object);
+
     // Writes every line recorded so far to the file.
     bool Flush();
 
@@ -60,6 +69,7 @@ private:
 
     std::vector<Json> lines;
     std::size_t firstPending = 0;  // lines from here on still wait for their state
+    std::set<const Object*> shownMenus;
 };
 
 }  // namespace lapline

@@ -19,6 +19,7 @@
 #include "engine/platform/DataDir.h"
 #include "engine/platform/LaunchOptions.h"
 #include "engine/platform/TempFolder.h"
+#include "engine/ui/UISystem.h"
 #include "game/app/AppController.h"
 #include "game/app/AutoPlayer.h"
 #include "game/app/AutoPlayerRoute.h"
@@ -380,6 +381,7 @@ protected:
     Engine engine{scene};
     InputSystem input{engine};
     PhysicsSystem physics{engine};
+    ui::UISystem uiSystem{engine, nullptr};  // the screens the bot taps
     bool loaded = false;
     AppController* app = nullptr;
     CoreController* core = nullptr;

@@ -30,6 +30,7 @@
 #include "game/race/Player.h"
 #include "game/race/RaceDrawer.h"
 #include "game/race/SplineRunner.h"
+#include "engine/ui/UISystem.h"
 
 using namespace lapline;
 
@@ -37,7 +38,7 @@ namespace {
 
 // The game's main scene played with a game controller made by SDL's virtual joystick, its events
 // taken through the controller path as a window's pump takes them. The built-in player only
-// presses the play and start controls (as it does for a person); the pad draws and boosts.
+// taps the play and start controls; the pad draws and boosts.
 class GamepadPlayTest : public ::testing::Test {
 protected:
     GamepadPlayTest() {
@@ -111,6 +112,7 @@ protected:
     Engine engine{scene};
     InputSystem input{engine};
     PhysicsSystem physics{engine};
+    ui::UISystem uiSystem{engine, nullptr};  // the screens whose controls the bot taps
     test::VirtualGamepad pad;
     bool loaded = false;
     CoreController* core = nullptr;
