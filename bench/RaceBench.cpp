@@ -34,6 +34,7 @@
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/platform/DataDir.h"
 #include "engine/platform/TempFolder.h"
+#include "engine/ui/UISystem.h"
 #include "game/app/AppController.h"
 #include "game/app/AutoPlayer.h"
 #include "game/core/CoreController.h"
@@ -96,7 +97,7 @@ constexpr float kFrame = 1.f / 60.f;
 // A game that has not ended after this many frames (10 minutes of game time) is a failure.
 constexpr int kFrameLimit = 36000;
 
-// The main scene as the executable runs it headless (input, physics, no picture), with its saved
+// The main scene as the executable runs it headless (input, physics, the UI, no picture), with its saved
 // data in a fresh folder and, when asked, the built-in player.
 class RaceWorld {
 public:
@@ -131,6 +132,7 @@ public:
     Engine engine{scene};
     InputSystem input{engine};
     PhysicsSystem physics{engine};
+    ui::UISystem ui{engine, nullptr};  // the screens the built-in player taps its way through
     bool loaded = false;
     AppController* app = nullptr;
     CoreController* core = nullptr;
