@@ -45,10 +45,14 @@ std::string Number(float v) {
     return buf;
 }
 
-std::string Format(const glm::vec3& p) {
-    return "(" + std::to_string(static_cast<int>(std::lround(p.x))) + ", " +
-           std::to_string(static_cast<int>(std::lround(p.z))) + ")";
+// A length rounded to whole units for messages; any float (huge, infinite, NaN) prints.
+std::string Whole(float v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.0f", static_cast<double>(v));
+    return buf;
 }
+
+std::string Format(const glm::vec3& p) { return "(" + Whole(p.x) + ", " + Whole(p.z) + ")"; }
 
 // Horizontal distance from p to a world-space box.
 float DistanceToBox(const glm::vec3& p, const Bounds& b) {
@@ -57,14 +61,41 @@ float DistanceToBox(const glm::vec3& p, const Bounds& b) {
     return std::sqrt(dx * dx + dz * dz);
 }
 
-// Horizontal distance from a polyline to a box, the segments walked in steps of at most 1 unit.
+// Horizontal distance from the segment a–b to a world-space box: 0 when the segment crosses it,
+// else the least of its ends' distances to the box and the box corners' distances to it. Exact,
+// and one step per segment however long the segment is.
+float DistanceToBox(const glm::vec3& a, const glm::vec3& b, const Bounds& box) {
+    const glm::vec2 lo(box.min().x, box.min().z), hi(box.max().x, box.max().z);
+    const glm::vec2 p(a.x, a.z), d(b.x - a.x, b.z - a.z);
+    // Clip the segment against the rectangle (slabs): anything left inside means it crosses.
+    double t0 = 0., t1 = 1.;
+    bool crosses = true;
+    for (int axis = 0; axis < 2 && crosses; ++axis) {
+        if (d[axis] == 0.f) {
+            crosses = p[axis] >= lo[axis] && p[axis] <= hi[axis];
+            continue;
+        }
+        double u0 = (static_cast<double>(lo[axis]) - p[axis]) / d[axis];
+        double u1 = (static_cast<double>(hi[axis]) - p[axis]) / d[axis];
+        if (u0 > u1) std::swap(u0, u1);
+        t0 = std::max(t0, u0);
+        t1 = std::min(t1, u1);
+        crosses = t0 <= t1;
+    }
+    if (crosses) return 0.f;
+    float nearest = std::min(DistanceToBox(a, box), DistanceToBox(b, box));
+    const float len2 = glm::dot(d, d);
+    for (const glm::vec2 corner : {lo, hi, glm::vec2(lo.x, hi.y), glm::vec2(hi.x, lo.y)}) {
+        const float f = len2 > 0.f ? std::clamp(glm::dot(corner - p, d) / len2, 0.f, 1.f) : 0.f;
+        nearest = std::min(nearest, glm::distance(corner, p + d * f));
+    }
+    return nearest;
+}
+
+// Horizontal distance from a polyline to a box.
 float DistanceToBox(const std::vector<glm::vec3>& line, const Bounds& b) {
     float nearest = std::numeric_limits<float>::max();
-    for (std::size_t i = 0; i + 1 < line.size(); ++i) {
-        const int steps = std::max(1, static_cast<int>(std::ceil(glm::distance(line[i], line[i + 1]))));
-        for (int k = 0; k <= steps; ++k)
-            nearest = std::min(nearest, DistanceToBox(glm::mix(line[i], line[i + 1], static_cast<float>(k) / steps), b));
-    }
+    for (std::size_t i = 0; i + 1 < line.size(); ++i) nearest = std::min(nearest, DistanceToBox(line[i], line[i + 1], b));
     return nearest;
 }
 
@@ -146,7 +177,7 @@ void SectionCheck::CheckLoop() {
     const glm::vec3 in = last.point - last.tangeantIn;
     if (Vector3Math::SqrMagnitude(out) > 0.f && Vector3Math::SqrMagnitude(in) > 0.f &&
         Vector3Math::Angle(out, in) > 1.f)
-        Fail("Trajectory.points", "the loop turns " + std::to_string(static_cast<int>(Vector3Math::Angle(out, in))) +
+        Fail("Trajectory.points", "the loop turns " + Whole(Vector3Math::Angle(out, in)) +
                                       " degrees at once where it closes");
 }
 
@@ -294,9 +325,9 @@ void SectionCheck::CheckCheckpoint() {
     if (def_.drawer.prefab) radius = def_.drawer.prefab->minDistanceToValidatePoint;
     const float apart = glm::distance(at, section_->GetStartPosition());
     if (apart <= 1.5f * radius)
-        Fail("Section.checkpointPosition", "the checkpoint is only " + std::to_string(static_cast<int>(apart)) +
-                                               " from the finish line (more than " +
-                                               std::to_string(static_cast<int>(1.5f * radius)) + " needed)");
+        Fail("Section.checkpointPosition", "the checkpoint is only " + Whole(apart) +
+                                               " from the finish line (more than " + Whole(1.5f * radius) +
+                                               " needed)");
 }
 
 void SectionCheck::CheckObstacles() {
@@ -317,9 +348,8 @@ void SectionCheck::CheckObstacles() {
         const Bounds box = solid->bounds();
         const float nearest = DistanceToBox(section_->basePath, box);
         if (nearest < lane)
-            Fail(where, "the obstacle is " + std::to_string(static_cast<int>(nearest)) +
-                            " from the centre path; computer cars drive up to " + std::to_string(static_cast<int>(lane)) +
-                            " from it");
+            Fail(where, "the obstacle is " + Whole(nearest) + " from the centre path; computer cars drive up to " +
+                            Whole(lane) + " from it");
     }
 }
 

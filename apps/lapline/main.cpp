@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/assets/Prefabs.h"
@@ -24,8 +23,10 @@
 #include "engine/platform/ContentDir.h"
 #include "engine/platform/DataDir.h"
 #include "engine/platform/LaunchOptions.h"
+#include "engine/platform/MainLoop.h"
 #include "engine/platform/SafeFile.h"
 #include "engine/platform/Screen.h"
+#include "engine/platform/WebPlatform.h"
 #include "engine/platform/Window.h"
 #include "engine/render/GlRenderBackend.h"
 #include "engine/render/NullRenderBackend.h"
@@ -68,19 +69,23 @@ int RunHeadless(Engine& engine, RenderSystem& render, const LaunchOptions& o) {
 int RunWindowed(Engine& engine, Window& window, InputSystem& input, RenderSystem& render, const LaunchOptions& o) {
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
-    for (std::int64_t frame = 0; !ShouldStop(engine, o, frame); ++frame) {
-        WindowEvent ev;
-        // The input system turns them into touches, keys, focus, pause and quit at frame start.
-        while (window.PollEvent(ev)) input.Push(ev);
-        auto now = Clock::now();
-        float dt = std::chrono::duration<float>(now - last).count();
-        last = now;
-        BeforeFrame(render, o, frame);
-        RunFrame(engine, dt);  // the render system presents the picture
-        // Without vsync, do not spin faster than the target rate.
-        const int fps = Time::targetFrameRate() > 0 ? Time::targetFrameRate() : 60;
-        std::this_thread::sleep_until(now + std::chrono::microseconds(1000000 / fps));
-    }
+    std::int64_t frame = 0;
+    // In a browser this does not return: the page's animation frames run the frames.
+    RunMainLoop(
+        [&] {
+            if (ShouldStop(engine, o, frame)) return false;
+            WindowEvent ev;
+            // The input system turns them into touches, keys, focus, pause and quit at frame start.
+            while (window.PollEvent(ev)) input.Push(ev);
+            auto now = Clock::now();
+            float dt = std::chrono::duration<float>(now - last).count();
+            last = now;
+            BeforeFrame(render, o, frame);
+            RunFrame(engine, dt);  // the render system presents the picture
+            ++frame;
+            return true;
+        },
+        [] { return Time::targetFrameRate(); });
     return 0;
 }
 
@@ -122,6 +127,7 @@ int main(int argc, char** argv) {
     LaunchOptions::SetCurrent(options);
     FrameStats::Enable(options.stats);
     PlayMode::SetEditor(options.dev);
+    WebPlatform::Start();
 
     Scene scene("main");
     Scene::SetCurrent(&scene);

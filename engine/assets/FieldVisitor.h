@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -89,6 +90,24 @@ public:
     // path; other visitors log it.
     virtual void ReportError(std::string_view message) { Log::Error(message); }
 
+    // A field whose value fills a reader only when it lies in [lo, hi]: a value outside (or not a
+    // number) is an error of that field, and the field keeps the value it had. Other visitors see a
+    // plain field. For sizes, steps and counts that the code's work and memory follow.
+    template <class T>
+    void Ranged(const char* name, T& value, T lo, T hi) {
+        if (!IsReading()) {
+            (*this)(name, value);
+            return;
+        }
+        T read = value;
+        (*this)(name, read);
+        if (InRange(read, lo, hi)) value = read;
+        else ReportFieldError(name, "expected a value from " + RangeText(lo) + " to " + RangeText(hi));
+    }
+
+    // A reader reports a field's own check here (the path is the field's); others log it.
+    virtual void ReportFieldError(const char* name, std::string_view message) { Log::Error(message); }
+
     // True for visitors that fill fields (loading, cloning into a copy).
     virtual bool IsReading() const = 0;
 
@@ -103,6 +122,30 @@ public:
 
 protected:
     virtual void OnMethod(const char* name, std::function<void()> fn) {}
+    template <class T>
+    static bool InRange(const T& v, T lo, T hi) {
+        if constexpr (std::is_arithmetic_v<T>) {
+            return v >= lo && v <= hi;  // false for NaN
+        } else {
+            for (int i = 0; i < T::length(); ++i)
+                if (!(v[i] >= lo[i] && v[i] <= hi[i])) return false;
+            return true;
+        }
+    }
+    template <class T>
+    static std::string RangeText(const T& v) {
+        if constexpr (std::is_integral_v<T>) {
+            return std::to_string(v);
+        } else if constexpr (std::is_floating_point_v<T>) {
+            char buf[32];
+            std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
+            return buf;
+        } else {
+            std::string s = "[";
+            for (int i = 0; i < T::length(); ++i) s += (i ? ", " : "") + RangeText(v[i]);
+            return s + "]";
+        }
+    }
     bool wantsMethods_ = false;
 };
 

@@ -1,6 +1,7 @@
 #include "engine/assets/JsonFields.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 
@@ -90,6 +91,18 @@ bool JsonWriter::BeginOptional(const char* n, bool& present) {
 
 // ---------------------------------------------------------------- reader
 
+namespace {
+// A JSON number that a float field can hold: finite and within the float range (a larger one would
+// become infinity, and every computation with it NaN).
+bool IsFloatNumber(const Json& j) {
+    if (!j.is_number()) return false;
+    if (!j.is_number_float()) return true;  // an integer of any size fits in range (rounded)
+    const double d = j.get<double>();
+    return std::isfinite(d) && std::fabs(d) <= static_cast<double>(FLT_MAX);
+}
+constexpr const char* kFloatExpected = "expected a finite number within the float range";
+}  // namespace
+
 JsonReader::JsonReader(const Json& in, std::string file, ContentErrors& errors, bool strict, RefResolver resolver)
     : file_(std::move(file)), errors_(errors), strict_(strict), resolver_(std::move(resolver)) {
     if (!in.is_object()) {
@@ -132,7 +145,7 @@ const Json* JsonReader::Member(const char* name, std::string& path) {
     }
 
 LAPLINE_READ_SCALAR(bool, j->is_boolean(), "expected true or false")
-LAPLINE_READ_SCALAR(double, j->is_number(), "expected a number")
+LAPLINE_READ_SCALAR(double, j->is_number() && std::isfinite(j->get<double>()), "expected a finite number")
 LAPLINE_READ_SCALAR(std::string, j->is_string(), "expected a string")
 #undef LAPLINE_READ_SCALAR
 
@@ -141,6 +154,7 @@ void JsonReader::Visit(const char* n, float& v) {
     const Json* j = Member(n, path);
     if (!j) return;
     if (!j->is_number()) { Fail(path, "expected a number"); return; }
+    if (!IsFloatNumber(*j)) { Fail(path, kFloatExpected); return; }
     v = static_cast<float>(j->get<double>());
 }
 
@@ -191,6 +205,10 @@ bool JsonReader::Vec(const char* n, float* out, int count) {
         Fail(path, "expected an array of " + std::to_string(count) + " numbers");
         return false;
     }
+    if (!std::all_of(j->begin(), j->end(), IsFloatNumber)) {
+        Fail(path, std::string(kFloatExpected) + " in each element");
+        return false;
+    }
     for (int i = 0; i < count; ++i) out[i] = static_cast<float>((*j)[i].get<double>());
     return true;
 }
@@ -215,7 +233,7 @@ void JsonReader::Visit(const char* n, glm::quat& v) {
     // Either [x, y, z, w] or {"euler": [x, y, z]} in degrees (applied z, then x, then y).
     if (j->is_object() && j->contains("euler")) {
         const Json& e = (*j)["euler"];
-        if (e.is_array() && e.size() == 3 && e[0].is_number() && e[1].is_number() && e[2].is_number()) {
+        if (e.is_array() && e.size() == 3 && IsFloatNumber(e[0]) && IsFloatNumber(e[1]) && IsFloatNumber(e[2])) {
             const float k = 3.14159265358979f / 180.f;
             glm::quat qx = glm::angleAxis(e[0].get<float>() * k, glm::vec3(1, 0, 0));
             glm::quat qy = glm::angleAxis(e[1].get<float>() * k, glm::vec3(0, 1, 0));
@@ -223,11 +241,13 @@ void JsonReader::Visit(const char* n, glm::quat& v) {
             v = qy * qx * qz;
             return;
         }
-    } else if (j->is_array() && j->size() == 4 &&
-               std::all_of(j->begin(), j->end(), [](const Json& x) { return x.is_number(); })) {
-        v = glm::quat((*j)[3].get<float>(), (*j)[0].get<float>(), (*j)[1].get<float>(), (*j)[2].get<float>());
-        float len = glm::length(v);
-        v = len > 1e-6f ? v / len : glm::quat(1, 0, 0, 0);
+    } else if (j->is_array() && j->size() == 4 && std::all_of(j->begin(), j->end(), IsFloatNumber)) {
+        // Normalised in double: the squares of large components would overflow a float.
+        glm::dvec4 q((*j)[0].get<double>(), (*j)[1].get<double>(), (*j)[2].get<double>(), (*j)[3].get<double>());
+        const double len = glm::length(q);
+        v = len > 1e-6 ? glm::quat(static_cast<float>(q.w / len), static_cast<float>(q.x / len),
+                                   static_cast<float>(q.y / len), static_cast<float>(q.z / len))
+                       : glm::quat(1, 0, 0, 0);
         return;
     }
     Fail(path, "expected [x, y, z, w] or {\"euler\": [x, y, z]}");
@@ -250,8 +270,7 @@ void JsonReader::Visit(const char* n, Color& c) {
         c = Color{r / 255.f, g / 255.f, b / 255.f, a / 255.f};
         return;
     }
-    if (j->is_array() && (j->size() == 3 || j->size() == 4) &&
-        std::all_of(j->begin(), j->end(), [](const Json& x) { return x.is_number(); })) {
+    if (j->is_array() && (j->size() == 3 || j->size() == 4) && std::all_of(j->begin(), j->end(), IsFloatNumber)) {
         c = Color{(*j)[0].get<float>(), (*j)[1].get<float>(), (*j)[2].get<float>(),
                   j->size() == 4 ? (*j)[3].get<float>() : 1.f};
         return;
@@ -269,8 +288,7 @@ void JsonReader::Visit(const char* n, AnimationCurve& curve) {
     if (!keys->is_array()) { Fail(path, "expected an animation curve"); return; }
     std::vector<AnimationCurve::Keyframe> out;
     for (auto& k : *keys) {
-        if (!k.is_array() || (k.size() != 2 && k.size() != 4) ||
-            !std::all_of(k.begin(), k.end(), [](const Json& x) { return x.is_number(); })) {
+        if (!k.is_array() || (k.size() != 2 && k.size() != 4) || !std::all_of(k.begin(), k.end(), IsFloatNumber)) {
             Fail(path, "expected curve keys [time, value] or [time, value, inTangent, outTangent]");
             return;
         }
@@ -355,6 +373,12 @@ bool JsonReader::BeginOptional(const char* n, bool& present) {
 }
 
 void JsonReader::ReportError(std::string_view message) { Fail(stack_.back().path, std::string(message)); }
+
+void JsonReader::ReportFieldError(const char* name, std::string_view message) {
+    const Frame& f = stack_.back();
+    const std::string field = name ? name : "";
+    Fail(f.path.empty() ? field : (field.empty() ? f.path : f.path + "." + field), std::string(message));
+}
 
 void JsonReader::WarnUnknown(const Frame& f) {
     if (!f.node->is_object()) return;

@@ -88,6 +88,7 @@ public:
     void EndList() override;
     bool BeginOptional(const char* n, bool& present) override;
     void ReportError(std::string_view message) override;
+    void ReportFieldError(const char* name, std::string_view message) override;
     bool IsReading() const override { return true; }
 
     // Member names to accept silently (handled by the caller, e.g. "type").

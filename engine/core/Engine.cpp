@@ -46,24 +46,24 @@ void Engine::Frame(float realDelta) {
     Time::State& t = Time::Mutable();
     const float dt = std::clamp(realDelta, 0.f, kMaximumDeltaTime);
     t.unscaledDeltaTime = dt;
-    t.unscaledTime += dt;
+    t.unscaledTime += static_cast<double>(dt);
     t.deltaTime = dt * t.timeScale;
-    t.time += t.deltaTime;
+    t.time += static_cast<double>(dt) * static_cast<double>(t.timeScale);
     ++t.frameCount;
 
     for (auto* s : systems_) s->BeginFrame();
 
     scene_.RunPendingStarts();
 
-    t.accumulator += t.deltaTime;
+    t.accumulator += static_cast<double>(dt) * static_cast<double>(t.timeScale);
     int steps = 0;
     while (t.accumulator >= t.fixedDeltaTime && t.fixedDeltaTime > 0.f) {
         if (steps == Time::kMaxFixedStepsPerFrame) {
-            t.accumulator = 0.f;
+            t.accumulator = 0.;
             break;
         }
-        t.accumulator -= t.fixedDeltaTime;
-        t.fixedTime += t.fixedDeltaTime;
+        t.accumulator -= static_cast<double>(t.fixedDeltaTime);
+        t.fixedTime += static_cast<double>(t.fixedDeltaTime);
         t.inFixed = true;
         scene_.RunFixedUpdate();
         for (auto* s : systems_) s->FixedStep(t.fixedDeltaTime);

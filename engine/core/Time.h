@@ -3,15 +3,17 @@
 
 namespace lapline {
 
+// The running clocks are kept in double precision: a float sum of frame deltas stops advancing at
+// 2^19 s (about six days) and drifts long before. Components read them as floats.
 struct TimeState {
-    float time = 0.f;
-    float unscaledTime = 0.f;
+    double time = 0.;
+    double unscaledTime = 0.;
     float deltaTime = 0.f;
     float unscaledDeltaTime = 0.f;
     float fixedDeltaTime = 0.02f;
-    float fixedTime = 0.f;
+    double fixedTime = 0.;
     float timeScale = 1.f;
-    float accumulator = 0.f;
+    double accumulator = 0.;
     std::int64_t frameCount = 0;
     bool inFixed = false;
     int targetFrameRate = -1;
@@ -21,12 +23,13 @@ struct TimeState {
 // Inside FixedUpdate, deltaTime reads the fixed delta.
 class Time {
 public:
-    static float time() { return s.time; }                 // scaled game time at frame start
-    static float unscaledTime() { return s.unscaledTime; }  // real time at frame start
+    static float time() { return static_cast<float>(s.time); }                  // scaled game time at frame start
+    static float unscaledTime() { return static_cast<float>(s.unscaledTime); }  // real time at frame start
+    static double timeAsDouble() { return s.time; }  // the same, for spans measured over days
     static float deltaTime() { return s.inFixed ? s.fixedDeltaTime : s.deltaTime; }
     static float unscaledDeltaTime() { return s.unscaledDeltaTime; }
     static float fixedDeltaTime() { return s.fixedDeltaTime; }
-    static float fixedTime() { return s.fixedTime; }
+    static float fixedTime() { return static_cast<float>(s.fixedTime); }
     static float timeScale() { return s.timeScale; }
     static void SetTimeScale(float scale) { s.timeScale = scale < 0.f ? 0.f : scale; }
     static std::int64_t frameCount() { return s.frameCount; }

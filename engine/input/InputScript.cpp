@@ -12,6 +12,17 @@ namespace {
 
 constexpr std::string_view kMembers[] = {"frame", "touch", "x", "y", "finger", "key", "key_down", "key_up", "text"};
 constexpr std::string_view kActions[] = {"touch", "key", "key_down", "key_up", "text"};
+// The last frame a line may name: over a year at 60 frames a second, and far from any overflow
+// (a "key" line also releases the key on the next frame).
+constexpr std::int64_t kMaxFrame = 2147483647;
+// Touch positions are pixels: a million is beyond any screen, and within the float range.
+constexpr double kMaxPixel = 1e6;
+
+bool IsPixel(const Json& j) {
+    if (!j.is_number()) return false;
+    const double d = j.get<double>();
+    return d >= -kMaxPixel && d <= kMaxPixel;
+}
 
 // Parses one line into entries; returns an empty string on success, else what is wrong.
 class LineParser {
@@ -27,8 +38,9 @@ public:
         }
         const Json* frame = Find(j, "frame");
         if (!frame) return "missing \"frame\"";
-        if (!frame->is_number_integer() || frame->get<std::int64_t>() < 0)
-            return "\"frame\" must be a whole number of frames, 0 or more";
+        // An unsigned beyond the signed range reads as negative and is refused with the rest.
+        if (!frame->is_number_integer() || frame->get<std::int64_t>() < 0 || frame->get<std::int64_t>() > kMaxFrame)
+            return "\"frame\" must be a whole number of frames from 0 to " + std::to_string(kMaxFrame);
         const std::int64_t f = frame->get<std::int64_t>();
 
         std::string_view action;
@@ -96,14 +108,16 @@ private:
 
         std::int64_t finger = 0;
         if (const Json* fj = Find(j, "finger")) {
-            if (!fj->is_number_integer() || fj->get<std::int64_t>() < 0) return "\"finger\" must be a whole number, 0 or more";
+            if (!fj->is_number_integer() || fj->get<std::int64_t>() < 0)
+                return "\"finger\" must be a whole number, 0 or more";
             finger = fj->get<std::int64_t>();
         }
         const Json* x = Find(j, "x");
         const Json* y = Find(j, "y");
         if ((x == nullptr) != (y == nullptr)) return "a touch needs both \"x\" and \"y\"";
         if (x) {
-            if (!x->is_number() || !y->is_number()) return "\"x\" and \"y\" must be numbers (pixels)";
+            if (!IsPixel(*x) || !IsPixel(*y))
+                return "\"x\" and \"y\" must be numbers (pixels) within a million of the origin";
             e.position = {x->get<float>(), y->get<float>()};
             last_[finger] = e.position;
         } else if (p != "up") {

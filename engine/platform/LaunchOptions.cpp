@@ -1,6 +1,11 @@
 #include "engine/platform/LaunchOptions.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 
 #include "engine/platform/SystemLanguage.h"
 
@@ -15,6 +20,34 @@ bool ParseNumber(const std::string& s, T& out) {
     const char* end = s.data() + s.size();
     auto [p, ec] = std::from_chars(s.data(), end, out);
     return ec == std::errc() && p == end;
+}
+// The file can be written the way the run writes it at the end (a new file in its folder renamed
+// over it): the folder exists and takes new files, and the name is not a folder. Nothing is written.
+bool CanWriteFile(const std::string& path, std::string& error) {
+    if (path.empty()) {
+        error = "needs a file name, not an empty one";
+        return false;
+    }
+    if (path.back() == '/') {
+        error = "\"" + path + "\" names a folder, not a file";
+        return false;
+    }
+    const auto slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        error = "the folder \"" + folder + "\" of \"" + path + "\" does not exist";
+        return false;
+    }
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+        error = "cannot create files in the folder \"" + folder + "\": " + std::strerror(errno);
+        return false;
+    }
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        error = "\"" + path + "\" is not a regular file";
+        return false;
+    }
+    return true;
 }
 }  // namespace
 
@@ -70,6 +103,11 @@ bool LaunchOptions::Parse(const std::vector<std::string>& args, LaunchOptions& o
             out.seed = n;
         } else if (a == "--data-dir") {
             if (!value(out.dataDir)) return false;
+            if (out.dataDir.empty()) {
+                // An empty name would quietly mean the default folder: the player's real files.
+                error = "--data-dir takes a folder, not an empty name";
+                return false;
+            }
         } else if (a == "--content-dir") {
             if (!value(out.contentDir)) return false;
         } else if (a == "--scene") {
@@ -78,6 +116,10 @@ bool LaunchOptions::Parse(const std::vector<std::string>& args, LaunchOptions& o
             if (!value(out.inputFile)) return false;
         } else if (a == "--events") {
             if (!value(out.eventsFile)) return false;
+            if (!CanWriteFile(out.eventsFile, error)) {
+                error = "--events: " + error;
+                return false;
+            }
         } else if (a == "--audio-out") {
             if (!value(out.audioOut)) return false;
         } else if (a == "--screenshot") {

@@ -109,13 +109,21 @@ void Load(Store& s, const std::string& path) {
     std::string text;
     std::string reason;
     nlohmann::json root;
-    if (!SafeFile::ReadAll(path, text)) {
-        reason = "cannot be read";
-    } else {
+    switch (SafeFile::Read(path, text)) {
+    case SafeFile::ReadStatus::Missing: return;
+    case SafeFile::ReadStatus::Failed:
+        // The read itself failed (logged with the reason): nothing is known of the content, so
+        // the file stays where it is and is not written over.
+        s.writeBlocked = true;
+        Log::Error("Preference file " + path + " cannot be read; it is left as it is and preferences will not be saved");
+        return;
+    case SafeFile::ReadStatus::Ok: break;
+    }
+    {
         try {
             root = nlohmann::json::parse(text);
             if (!root.is_object()) reason = "not a JSON object";
-        } catch (const nlohmann::json::parse_error& e) {
+        } catch (const nlohmann::json::exception& e) {  // parse errors and number overflows
             reason = e.what();
         }
     }

@@ -42,7 +42,7 @@ bool Resources::LoadJson(std::string_view name, nlohmann::json& out, std::string
     }
     try {
         out = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {  // parse errors and number overflows
         out = nlohmann::json();
         std::string reason = path + ": " + e.what();
         Log::Error("Resource " + std::string(name) + " is not valid JSON: " + reason);

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 
@@ -109,7 +110,14 @@ void RemoveStaleTemporaries(const std::string& path) {
     ::closedir(dir);
 }
 
+SafeFile::WriteHook& WriteHookRef() {
+    static SafeFile::WriteHook hook = nullptr;
+    return hook;
+}
+
 }  // namespace
+
+void SafeFile::SetWriteHook(WriteHook hook) { WriteHookRef() = hook; }
 
 bool SafeFile::WriteAtomic(const std::string& path, std::string_view bytes) {
     if (path.empty()) {
@@ -145,6 +153,7 @@ bool SafeFile::WriteAtomic(const std::string& path, std::string_view bytes) {
         return false;
     }
     RemoveStaleTemporaries(path);
+    if (WriteHookRef()) WriteHookRef()(path);
     return true;
 }
 
@@ -169,14 +178,32 @@ bool SafeFile::AppendLine(const std::string& path, std::string_view line) {
     // A previous append torn by a crash left an unterminated fragment: end it first so the new
     // record starts on its own line.
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+    if (::fstat(fd, &st) != 0) {
+        const int err = errno;
+        ::close(fd);
+        Log::Error("Cannot append to " + path + ": " + Reason(err));
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        Log::Error("Cannot append to " + path + ": it is not a regular file");
+        return false;
+    }
+    if (st.st_size > 0) {
         char last = '\n';
         if (::pread(fd, &last, 1, st.st_size - 1) == 1 && last != '\n') record += '\n';
     }
     record.append(line);
     record += '\n';
     const char* step = "write";
-    int err = FinishWrite(fd, WriteFully(fd, record.data(), record.size()), step);
+    int err = WriteFully(fd, record.data(), record.size());
+    if (err != 0) {
+        // A full disk or a size limit took part of the record: cut the file back to what it held,
+        // so no torn line is left behind by a process that goes on running.
+        if (::ftruncate(fd, st.st_size) != 0)
+            Log::Error("Cannot cut " + path + " back after a failed append: " + Reason(errno));
+    }
+    err = FinishWrite(fd, err, step);
     if (err == 0 && created) {
         step = "fsync of its folder";
         err = SyncFolder(FolderOf(path));
@@ -210,29 +237,46 @@ bool SafeFile::ReadLines(const std::string& path, std::vector<std::string>& out)
     return true;
 }
 
-bool SafeFile::ReadAll(const std::string& path, std::string& out) {
+SafeFile::ReadStatus SafeFile::Read(const std::string& path, std::string& out, std::size_t maxBytes) {
     out.clear();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that opening a pipe without a writer cannot wait; only regular files are read.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
-        if (errno != ENOENT) Log::Error("Cannot read " + path + ": " + Reason(errno));
-        return false;
+        if (errno == ENOENT) return ReadStatus::Missing;
+        Log::Error("Cannot read " + path + ": " + Reason(errno));
+        return ReadStatus::Failed;
     }
+    auto fail = [&](const std::string& why) {
+        ::close(fd);
+        out.clear();
+        out.shrink_to_fit();
+        Log::Error("Cannot read " + path + ": " + why);
+        return ReadStatus::Failed;
+    };
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return fail(Reason(errno));
+    if (!S_ISREG(st.st_mode)) return fail(S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a regular file");
+    const std::string tooLarge = "it is larger than " + std::to_string(maxBytes) + " bytes";
+    if (static_cast<std::uint64_t>(st.st_size) > maxBytes) return fail(tooLarge);
+    out.reserve(static_cast<std::size_t>(st.st_size));
     char buffer[65536];
     for (;;) {
         ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0) {
-            if (errno == EINTR) continue;
-            int err = errno;
-            ::close(fd);
-            out.clear();
-            Log::Error("Cannot read " + path + ": " + Reason(err));
-            return false;
+            if (errno == EINTR || errno == EAGAIN) continue;
+            return fail(Reason(errno));
         }
         if (n == 0) break;
+        // The file may grow while it is read: the bound holds for what is read, not what was stat'ed.
+        if (out.size() + static_cast<std::size_t>(n) > maxBytes) return fail(tooLarge);
         out.append(buffer, static_cast<size_t>(n));
     }
     ::close(fd);
-    return true;
+    return ReadStatus::Ok;
+}
+
+bool SafeFile::ReadAll(const std::string& path, std::string& out, std::size_t maxBytes) {
+    return Read(path, out, maxBytes) == ReadStatus::Ok;
 }
 
 bool SafeFile::Exists(const std::string& path) {
@@ -258,8 +302,13 @@ std::string SafeFile::MoveAside(const std::string& path, std::string_view suffix
         return {};
     }
     // Never replace what is already there: that would lose the earlier kept file.
+#ifdef __EMSCRIPTEN__
+    // The browser's file system has no renameat2: the check below stands in (one thread only).
+    int err = EINVAL;
+#else
     int err = ::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0
                   ? 0 : errno;
+#endif
     if (err == EINVAL || err == ENOSYS) {
         if (Exists(target)) {
             err = EEXIST;

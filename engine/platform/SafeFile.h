@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,10 +17,15 @@ public:
     // old content. A successful write also removes temporary files left beside `path` by a process
     // that died mid-write.
     static bool WriteAtomic(const std::string& path, std::string_view bytes);
+    // Called with the path after each successful WriteAtomic (the browser build writes its storage
+    // back then); one hook at a time, null for none.
+    using WriteHook = void (*)(const std::string& path);
+    static void SetWriteHook(WriteHook hook);
 
-    // Appends `line` and a line break with one write, then flushes to disk. A crash can only leave
-    // a torn final line; the next append first terminates such a fragment so that it never merges
-    // with a good record. `line` must not contain a line break.
+    // Appends `line` and a line break with one write, then flushes to disk. A failed write (a full
+    // disk, a file size limit) is rolled back: the file is cut back to its length before the call.
+    // Only a crash can leave a torn final line; the next append first terminates such a fragment so
+    // that it never merges with a good record. `line` must not contain a line break.
     static bool AppendLine(const std::string& path, std::string_view line);
 
     // Reads the JSON lines of `path` into `out` (replacing its content). An unterminated final
@@ -27,8 +33,19 @@ public:
     // the line. False if the file is missing or cannot be read.
     static bool ReadLines(const std::string& path, std::vector<std::string>& out);
 
-    // Reads the whole file into `out`. False if it is missing (silently) or cannot be read (logged).
-    static bool ReadAll(const std::string& path, std::string& out);
+    // What a read found: the file's content, no file, or a failure of the read itself (not a
+    // regular file, larger than the bound, refused by the system) that says nothing of the content.
+    enum class ReadStatus { Ok, Missing, Failed };
+
+    // The most any read takes in: far above every file this game keeps or authors.
+    static constexpr std::size_t kMaxReadBytes = std::size_t{64} << 20;
+
+    // Reads the whole regular file into `out` (anything else, a device or a pipe, is refused
+    // before it is read). A missing file is silent; every other failure is logged with the reason.
+    static ReadStatus Read(const std::string& path, std::string& out, std::size_t maxBytes = kMaxReadBytes);
+
+    // Read() as a yes or no: false if the file is missing or cannot be read.
+    static bool ReadAll(const std::string& path, std::string& out, std::size_t maxBytes = kMaxReadBytes);
 
     static bool Exists(const std::string& path);
     static bool IsRegularFile(const std::string& path);

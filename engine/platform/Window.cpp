@@ -5,7 +5,11 @@
 #include <string>
 
 #include <SDL.h>
-#include <epoxy/gl.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
+
+#include "engine/platform/GlApi.h"
 
 #include "engine/core/Log.h"
 #include "engine/input/GamepadEvents.h"
@@ -75,10 +79,17 @@ std::unique_ptr<Window> Window::Create(const Options& options) {
     impl->videoInitialised = true;
 
     SDL_GL_ResetAttributes();
+#ifdef __EMSCRIPTEN__
+    // WebGL 2 is OpenGL ES 3.0.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
@@ -103,6 +114,14 @@ std::unique_ptr<Window> Window::Create(const Options& options) {
     SDL_Rect display{};
     if (options.fullscreen && realDisplay && SDL_GetDisplayBounds(0, &display) == 0 && display.w > 0 && display.h > 0)
         size = {display.w, display.h};
+#ifdef __EMSCRIPTEN__
+    // In a page the window is the canvas, which the page's style sizes to the screen: start at
+    // that size (SDL follows later resizes of a resizable window, at the device pixel ratio).
+    double cssWidth = 0, cssHeight = 0;
+    if (emscripten_get_element_css_size("#canvas", &cssWidth, &cssHeight) == EMSCRIPTEN_RESULT_SUCCESS &&
+        cssWidth >= 1 && cssHeight >= 1)
+        size = {int(cssWidth), int(cssHeight)};
+#endif
     impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                     size.x, size.y, flags);
     if (!impl->window) {
@@ -118,11 +137,18 @@ std::unique_ptr<Window> Window::Create(const Options& options) {
         Log::Error(std::string("Window: cannot make the OpenGL context current: ") + SDL_GetError());
         return nullptr;
     }
+#ifdef __EMSCRIPTEN__
+    if (!GlContextIsEs()) {
+        Log::Error("Window: WebGL 2 is not available");
+        return nullptr;
+    }
+#else
     if (epoxy_gl_version() < 33 || !epoxy_is_desktop_gl()) {
         Log::Error("Window: OpenGL 3.3 core is not available (got version " +
                    std::to_string(epoxy_gl_version()) + ")");
         return nullptr;
     }
+#endif
     // Frame pacing is the engine's job, and headless runs must not wait for a display.
     SDL_GL_SetSwapInterval(0);
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";

@@ -1,6 +1,6 @@
 #include "engine/render/GlProgram.h"
 
-#include <epoxy/gl.h>
+#include "engine/platform/GlApi.h"
 
 #include "engine/core/Log.h"
 
@@ -25,7 +25,7 @@ GLuint Compile(GLenum type, const std::string& header, const char* source, const
 }
 
 GLuint Link(const char* vs, const char* fs, const std::string& defines, const std::string& what) {
-    const std::string header = "#version 330 core\n" + defines;
+    const std::string header = GlShaderPrelude() + defines;
     GLuint v = Compile(GL_VERTEX_SHADER, header, vs, what);
     GLuint f = Compile(GL_FRAGMENT_SHADER, header, fs, what);
     if (!v || !f) {

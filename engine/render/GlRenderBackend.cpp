@@ -5,12 +5,12 @@
 #include <cstring>
 #include <string>
 
-#include <epoxy/gl.h>
 #include <glm/geometric.hpp>
 #include <glm/mat3x3.hpp>
 #include <glm/matrix.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/platform/GlApi.h"
 #include "engine/platform/Window.h"
 #include "engine/render/GlShaders.h"
 #include "engine/render/Material.h"
@@ -21,7 +21,7 @@ namespace lapline {
 namespace {
 
 // Material switches, as the mesh shader (GlShaders) reads its uFlags.
-constexpr int kLit = 1, kVertexColors = 2, kTextured = 4;
+constexpr int kLit = 1, kVertexColors = 2;  // uFlags; texturing is a shader variant of its own
 
 struct PackedVertex {
     float position[3];
@@ -193,11 +193,19 @@ unsigned GlRenderBackend::Upload(const Texture& texture) {
     if (g.version == texture.version()) return g.id;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     // Image rows are bottom-up, which is where GL puts t = 0.
-    if (texture.isAlpha()) {
+    if (texture.isAlpha() && GlContextIsEs()) {
+        // WebGL 2 has no texture swizzle: the coverage goes into the alpha of white texels.
+        std::vector<unsigned char> rgba(alpha.data.size() * 4, 255);
+        for (std::size_t i = 0; i < alpha.data.size(); ++i) rgba[i * 4 + 3] = alpha.data[i];
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, alpha.width, alpha.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     rgba.data());
+    } else if (texture.isAlpha()) {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, alpha.width, alpha.height, 0, GL_RED, GL_UNSIGNED_BYTE,
                      alpha.data.data());
+#ifdef GL_TEXTURE_SWIZZLE_RGBA
         const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
         glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+#endif
     } else {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width(), img.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      img.data().data());

@@ -32,9 +32,17 @@
 #include "engine/ui/UIEventSystem.h"
 #include "game/ui/UIRootController.h"
 #include "services/ads/UIFakeVideoAd.h"
+#include "toolkit/pooling/PoolsManager.h"
 
 namespace lapline {
 namespace {
+
+// Game objects at and below `t`, inactive ones included.
+std::int64_t CountObjects(const Transform& t) {
+    std::int64_t n = 1;
+    for (int i = 0; i < t.childCount(); ++i) n += CountObjects(*t.GetChild(i));
+    return n;
+}
 
 // Frames the drawer gets, after the last sample, to report the route complete.
 constexpr int kDrawGraceFrames = 3;
@@ -284,7 +292,7 @@ bool AutoPlayer::PlanRoute() {
     }
     if (!route.clear && style != Style::Careless)
         Log::Warning("AutoPlayer: no line on " + section->name() + " keeps clear of every obstacle (closest at " +
-                     std::to_string(static_cast<int>(route.minClearance)) + " units)");
+                     std::to_string(std::lround(std::clamp(route.minClearance, -1e6f, 1e6f))) + " units)");
     // Onto the drawer's plane, where its ray casts will find the points again.
     const glm::vec3 normal(drawer->m_Plane);
     const float len = glm::length(normal);
@@ -432,12 +440,25 @@ void AutoPlayer::ReportResult(bool won) {
             others += (others.empty() ? "" : ", ") + (p > 0 ? std::to_string(p) : std::string("-"));
         }
     }
+    // What a long session must not pile up: the scene's objects and the pooled copies made.
+    std::int64_t objects = 0;
+    if (scene())
+        for (const auto& root : scene()->roots()) objects += CountObjects(*root->transform());
+    std::int64_t pooled = 0;
+    if (PoolsManager* pools = PoolsManager::Instance())
+        for (const auto& [id, pool] : pools->pools) pooled += pool.totalObjectsCount;
     const std::string outcome = won ? "won, place " + std::to_string(place) : "lost";
     Log::Info("AutoPlayer: level " + std::to_string(level) + " " + outcome + "; computer cars' places: " +
-              (others.empty() ? "none" : others));
-    if (GameEventsRecorder* recorder = scene() ? scene()->FindObjectOfType<GameEventsRecorder>() : nullptr)
-        recorder->Record("autoplayResult",
-                         Json{{"won", won}, {"place", place}, {"places", places}, {"style", StyleName(style)}});
+              (others.empty() ? "none" : others) + "; " + std::to_string(objects) + " objects, " +
+              std::to_string(pooled) + " pooled copies");
+    if (GameEventsRecorder* recorder = scene() ? scene()->FindObjectOfType<GameEventsRecorder>() : nullptr) {
+        recorder->Record("autoplayResult", Json{{"won", won},
+                                                {"place", place},
+                                                {"places", places},
+                                                {"style", StyleName(style)},
+                                                {"objects", objects},
+                                                {"pooled", pooled}});
+    }
 }
 
 glm::vec2 AutoPlayer::ToScreen(const glm::vec3& world) {

@@ -51,10 +51,14 @@ std::vector<glm::vec2> Resample(const std::vector<glm::vec2>& loop, const glm::v
     std::vector<glm::vec2> walk{bestPoint};
     for (std::size_t k = 1; k <= n; ++k) walk.push_back(loop[(bestSegment + k) % n]);
     walk.push_back(bestPoint);
-    float length = 0.f;
+    double length = 0.;
     for (std::size_t i = 1; i < walk.size(); ++i) length += glm::distance(walk[i - 1], walk[i]);
-    const int count = std::max(8, static_cast<int>(std::lround(length / spacing)));
-    const float step = length / static_cast<float>(count);
+    if (!std::isfinite(length) || length <= 0.) return {};
+    // As many points as the spacing asks, within what the path's own size warrants.
+    const double wanted = std::min(length / static_cast<double>(spacing),
+                                   static_cast<double>(std::min(AutoPlayerRoute::kMaxPoints, 64 * n)));
+    const int count = std::max(8, static_cast<int>(std::lround(wanted)));
+    const float step = static_cast<float>(length / count);
 
     std::vector<glm::vec2> out;
     out.reserve(static_cast<std::size_t>(count));
@@ -132,10 +136,14 @@ AutoPlayerRoute::Result AutoPlayerRoute::Plan(const std::vector<glm::vec3>& cent
                                               const Settings& settings) {
     Result result;
     const std::vector<glm::vec2> loop = CentreLoop(centrePath);
-    if (loop.size() < 3 || settings.spacing <= 0.f) return result;
-    result.valid = true;
+    if (loop.size() < 3 || !(settings.spacing > 0.f)) return result;
+    const auto finite = [](const glm::vec2& p) { return std::isfinite(p.x) && std::isfinite(p.y); };
+    if (!std::all_of(loop.begin(), loop.end(), finite) || !finite(Flat(start)) || !finite(Flat(checkpoint)))
+        return result;
 
     const std::vector<glm::vec2> centre = Resample(loop, Flat(start), settings.spacing);
+    if (centre.empty()) return result;
+    result.valid = true;
     const int n = static_cast<int>(centre.size());
     auto at = [n](int i) { return static_cast<std::size_t>(((i % n) + n) % n); };
     std::vector<glm::vec2> normal(centre.size());
@@ -146,7 +154,9 @@ AutoPlayerRoute::Result AutoPlayerRoute::Plan(const std::vector<glm::vec3>& cent
     }
 
     // Allowed lateral offsets along each point's normal.
-    const float halfPiste = std::max(0.f, settings.pisteWidth * 0.5f);
+    const float halfPiste = std::isfinite(settings.pisteWidth) ? std::max(0.f, settings.pisteWidth * 0.5f) : 0.f;
+    // Probes across the piste one unit apart, or fewer on a piste wider than the probes allow.
+    const float lateralStep = std::max(1.f, 2.f * halfPiste / static_cast<float>(kMaxLateralSteps));
     const float corridor = std::max(0.f, halfPiste - settings.edgeMargin);
     std::vector<float> lo(centre.size(), -corridor), hi(centre.size(), corridor);
     std::vector<bool> fixed(centre.size(), false);
@@ -187,11 +197,12 @@ AutoPlayerRoute::Result AutoPlayerRoute::Plan(const std::vector<glm::vec3>& cent
             const std::size_t ii = at(i);
             if (Distance(f, centre[ii]) > halfPiste + settings.clearance) continue;
             Interval& b = blocked[ii];
-            for (float t = -halfPiste; t <= halfPiste; t += 1.f) {
+            for (int s = 0; -halfPiste + lateralStep * static_cast<float>(s) <= halfPiste; ++s) {
+                const float t = -halfPiste + lateralStep * static_cast<float>(s);
                 if (Distance(f, centre[ii] + normal[ii] * t) >= settings.clearance) continue;
                 if (b.empty) b.lo = b.hi = t;
-                b.lo = std::min(b.lo, t - 1.f);
-                b.hi = std::max(b.hi, t + 1.f);
+                b.lo = std::min(b.lo, t - lateralStep);
+                b.hi = std::max(b.hi, t + lateralStep);
                 b.empty = false;
                 any = true;
             }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <limits>
 #include <vector>
 
@@ -21,6 +22,12 @@ public:
         glm::vec2 halfSize{0.f};
     };
 
+    // The most points a line has, whatever the track's length: the work and memory of a plan are
+    // bounded by this and the centre path's own size, not by how far apart its points lie.
+    static constexpr std::size_t kMaxPoints = 4096;
+    // The most lateral probes across the piste at each point, whatever its width.
+    static constexpr int kMaxLateralSteps = 256;
+
     struct Settings {
         float pisteWidth = 90.f;
         float edgeMargin = 20.f;        // kept between the line and each edge of the piste
@@ -37,7 +44,8 @@ public:
         // Smallest distance from the line's segments to a footprint (infinity without any).
         float minClearance = std::numeric_limits<float>::infinity();
         float checkpointDistance = std::numeric_limits<float>::infinity();
-        bool valid = false;  // the centre path was a loop of at least 3 distinct points
+        // The centre path was a loop of at least 3 distinct points, finite and of finite length.
+        bool valid = false;
         // The line keeps at least clearance − spacing from every footprint and passes the
         // checkpoint within its radius.
         bool clear = false;

@@ -199,17 +199,17 @@ void Section::TestSection(Section* section) {
 void Section::Fields(FieldVisitor& v) {
     Behaviour::Fields(v);
     v("difficulty", difficulty);
-    v("pisteWidth", pisteWidth);
+    v.Ranged("pisteWidth", pisteWidth, 1.f, 1000.f);
     v("path", path);
     v("pathGenerator", pathGenerator);
     v("meshGenerator", meshGenerator);
-    v("offsetPathMinMax", offsetPathMinMax);
+    v.Ranged("offsetPathMinMax", offsetPathMinMax, glm::vec2(-1000.f), glm::vec2(1000.f));
     v("checkpointPosition", checkpointPosition);
     v("positionsContainer", positionsContainer);
     v("followExactDriverPosition", followExactDriverPosition);
-    v("curveWidthWhileDrawing", curveWidthWhileDrawing);
-    v("curveWidthWhileRacing", curveWidthWhileRacing);
-    v("turnsToDo", turnsToDo);
+    v.Ranged("curveWidthWhileDrawing", curveWidthWhileDrawing, 0.f, 1000.f);
+    v.Ranged("curveWidthWhileRacing", curveWidthWhileRacing, 0.f, 1000.f);
+    v.Ranged("turnsToDo", turnsToDo, 1, 1000);
     v("fxEndTurn", fxEndTurn);
     v("cameraAnim", cameraAnim);
     v("finishLine", finishLine);

@@ -16,8 +16,9 @@ public:
         int iterations = 5;
 
         void Fields(FieldVisitor& v) {
-            v("ratio", ratio);
-            v("iterations", iterations);
+            v.Ranged("ratio", ratio, 0.f, 1.f);
+            // Each pass doubles the points: more than a few passes only costs memory.
+            v.Ranged("iterations", iterations, 0, 8);
         }
     };
 

@@ -16,7 +16,8 @@ LAPLINE_REGISTER_COMPONENT(PathGenerator)
 
 void PathGenerator::Fields(FieldVisitor& v) {
     Super::Fields(v);
-    v("pathGenerationDt", pathGenerationDt);
+    // At most a thousand samples a curve; a smaller step would add nothing but memory.
+    v.Ranged("pathGenerationDt", pathGenerationDt, 0.001f, 1.f);
     v("smoothPathDef", smoothPathDef);
 }
 

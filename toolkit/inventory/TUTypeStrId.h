@@ -28,8 +28,8 @@ public:
     bool Equals(const TUTypeStrId& other) const { return type == other.type && id == other.id; }
     std::size_t GetHashCode() const {
         std::size_t h = std::hash<std::int64_t>{}(static_cast<std::int64_t>(type));
-        const std::size_t idHash = id ? std::hash<std::string>{}(*id) : 0x9e3779b97f4a7c15ull;
-        return h ^ (idHash + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2));
+        const std::size_t idHash = id ? std::hash<std::string>{}(*id) : static_cast<std::size_t>(0x9e3779b97f4a7c15ull);
+        return h ^ (idHash + static_cast<std::size_t>(0x9e3779b97f4a7c15ull) + (h << 6) + (h >> 2));
     }
     friend bool operator==(const TUTypeStrId& a, const TUTypeStrId& b) { return a.Equals(b); }
 

@@ -7,29 +7,32 @@ namespace lapline {
 
 std::string PersitantDataUtils::GetFullPersitantPath(std::string_view subPath) { return DataDir::Resolve(subPath); }
 
-bool PersitantDataUtils::ReadJsonFile(const std::string& fullPath, Json& out) {
-    if (!SafeFile::Exists(fullPath)) return false;
+PersitantDataUtils::LoadResult PersitantDataUtils::ReadJsonFile(const std::string& fullPath, Json& out) {
+    if (!SafeFile::Exists(fullPath)) return LoadResult::Missing;
     std::string text;
-    if (!SafeFile::ReadAll(fullPath, text)) {
-        KeepUnreadable(fullPath, "the file cannot be read");
-        return false;
+    switch (SafeFile::Read(fullPath, text)) {
+    case SafeFile::ReadStatus::Ok: break;
+    case SafeFile::ReadStatus::Missing: return LoadResult::Missing;
+    case SafeFile::ReadStatus::Failed:
+        // Nothing is known of what the file holds (logged with the system's reason): it stays.
+        Log::Error("Cannot read " + fullPath + "; the file is left as it is");
+        return LoadResult::Unavailable;
     }
     std::string error;
-    if (!ParseJson(text, out, error)) {
-        KeepUnreadable(fullPath, error);
-        return false;
-    }
-    return true;
+    if (!ParseJson(text, out, error)) return KeepUnreadable(fullPath, error);
+    return LoadResult::Loaded;
 }
 
-void PersitantDataUtils::KeepUnreadable(const std::string& fullPath, const std::string& reason) {
+PersitantDataUtils::LoadResult PersitantDataUtils::KeepUnreadable(const std::string& fullPath,
+                                                                 const std::string& reason) {
     const std::string corrupt = SafeFile::CorruptName(fullPath);
     const std::string kept = SafeFile::MoveAside(fullPath, std::string_view(corrupt).substr(fullPath.size()));
     if (kept.empty()) {
         Log::Error("Cannot read " + fullPath + ": " + reason + " (and it could not be kept aside)");
-    } else {
-        Log::Error("Cannot read " + fullPath + ": " + reason + " (the file was kept as " + kept + ")");
+        return LoadResult::Unavailable;
     }
+    Log::Error("Cannot read " + fullPath + ": " + reason + " (the file was kept as " + kept + ")");
+    return LoadResult::KeptAside;
 }
 
 bool PersitantDataUtils::WriteText(std::string_view subPath, const std::string& text) {

@@ -13,22 +13,32 @@ namespace lapline {
 // logged and reported by the results.
 class PersitantDataUtils {
 public:
+    // What a load found.
+    enum class LoadResult {
+        Loaded,     // the record was read
+        Missing,    // there is no file: a fresh record may be written
+        KeptAside,  // the file was unreadable and now lies beside under another name: may be replaced
+        // The file could not be read (no permission, an I/O error, not a regular file), or was
+        // unreadable but could not be moved aside: it must not be written over.
+        Unavailable,
+    };
+
     // The data folder, "/", then `subPath`; empty (and logged) for a name that would leave it.
     static std::string GetFullPersitantPath(std::string_view subPath);
 
     // Reads the record at `subPath` into a new T (its defaults apply, members present overwrite
-    // them, members it does not declare are ignored). False with `obj` empty when there is no file,
-    // or when it cannot be read or converted: that error is logged and the file is first moved
-    // aside to "<name>.corrupt-<UTC time>" beside it (named in the message), so that what it held
-    // is never lost to the fresh record written in its place.
+    // them, members it does not declare are ignored); `obj` stays empty unless Loaded. A file that
+    // was read but cannot be converted is logged and moved aside to "<name>.corrupt-<UTC time>"
+    // beside it (named in the message), so that what it held is never lost to a fresh record
+    // written in its place. A file that could not be read at all is left as it is (Unavailable).
     template <class T>
-    static bool LoadData(std::string_view subPath, std::unique_ptr<T>& obj) {
+    static LoadResult LoadData(std::string_view subPath, std::unique_ptr<T>& obj) {
         obj.reset();
         const std::string full = GetFullPersitantPath(subPath);
-        if (full.empty()) return false;
+        if (full.empty()) return LoadResult::Unavailable;
         Log::Info("Loading " + full);
         Json json;
-        if (!ReadJsonFile(full, json)) return false;
+        if (const LoadResult read = ReadJsonFile(full, json); read != LoadResult::Loaded) return read;
         auto record = std::make_unique<T>();
         ContentErrors errors;
         JsonReader reader(json, std::string(subPath), errors);
@@ -37,11 +47,10 @@ public:
         if (!errors.ok()) {
             std::string reason;
             for (auto& e : errors.errors) reason += (reason.empty() ? "" : "; ") + e;
-            KeepUnreadable(full, reason);
-            return false;
+            return KeepUnreadable(full, reason);
         }
         obj = std::move(record);
-        return true;
+        return LoadResult::Loaded;
     }
 
     // Writes `obj` as JSON to `subPath`, replacing the file crash-safe: a crash at any moment leaves
@@ -61,11 +70,13 @@ public:
     static void RemoveData(std::string_view subPath);
 
 private:
-    // Parses the file into `out`. False when it is missing (silently) or unreadable (kept aside).
-    static bool ReadJsonFile(const std::string& fullPath, Json& out);
+    // Parses the file into `out`: Loaded, Missing (silently), Unavailable (the read failed; the
+    // file is left alone), or KeptAside/Unavailable for a file that is not JSON.
+    static LoadResult ReadJsonFile(const std::string& fullPath, Json& out);
     static bool WriteText(std::string_view subPath, const std::string& text);
-    // Logs `reason` and moves the file aside, naming where it went.
-    static void KeepUnreadable(const std::string& fullPath, const std::string& reason);
+    // Logs `reason` and moves the file aside, naming where it went: KeptAside, or Unavailable
+    // when it could not be moved.
+    static LoadResult KeepUnreadable(const std::string& fullPath, const std::string& reason);
 };
 
 }  // namespace lapline

@@ -14,8 +14,10 @@ namespace lapline {
 namespace toolkit {
 
 // Keeps one saved record in memory and in a file of the data folder: loaded on first use, replaced
-// by a fresh record (written at once) when the file is missing or unreadable, rewritten whole by
-// SaveData(). After the first read the record in memory is the truth; the file is never re-read.
+// by a fresh record (written at once) when the file is missing or was unreadable and is kept aside,
+// rewritten whole by SaveData(). After the first read the record in memory is the truth; the file
+// is never re-read. When the file could not be read, or an unreadable one could not be kept aside,
+// the game plays on a fresh record in memory and never writes over the file.
 template <class DataType>
 class SavedDataController : public Behaviour {
 public:
@@ -33,6 +35,15 @@ public:
     // Rewrites the file from the record in memory; false when the write failed (logged, the
     // record in memory stays as it is and the next successful save writes it).
     bool SaveData() {
+        if (!savedData) LoadData();
+        if (writeBlocked) {
+            // Said once: every later save of the session is refused the same way.
+            if (!blockReported)
+                Log::Error("Saved data not written: " + dataPath +
+                           " could not be read and is left as it is; this session's progress is kept in memory only");
+            blockReported = true;
+            return false;
+        }
         try {
             onStoredPlayerDataUpdated.Invoke();
         } catch (const std::exception& e) {
@@ -54,14 +65,27 @@ public:
         v("dataPath", dataPath);
     }
 
+    // True when the file must not be written over (see above): saves are refused.
+    bool IsWriteBlocked() {
+        if (!savedData) LoadData();
+        return writeBlocked;
+    }
+
 protected:
     // Completes a newly constructed record into the fresh record.
     virtual void FillInitialData(DataType& initialData) = 0;
 
 private:
     void LoadData() {
-        if (PersitantDataUtils::LoadData(dataPath, savedData)) return;
+        const auto result = PersitantDataUtils::LoadData(dataPath, savedData);
+        if (result == PersitantDataUtils::LoadResult::Loaded) return;
         savedData = GetInitialData();
+        if (result == PersitantDataUtils::LoadResult::Unavailable) {
+            writeBlocked = true;
+            Log::Error("Saved data " + dataPath +
+                       " is unavailable: playing on a fresh record in memory; it will not be saved");
+            return;
+        }
         SaveData();
     }
 
@@ -72,6 +96,8 @@ private:
     }
 
     std::unique_ptr<DataType> savedData;
+    bool writeBlocked = false;
+    bool blockReported = false;
 };
 
 }  // namespace toolkit

@@ -170,6 +170,98 @@ TEST(Json, ThirtyTwoBitIntegersOutsideTheirRangeAreErrors) {
     }
 }
 
+// Float fields take finite numbers within the float range: a larger one would become infinity.
+// Every kind of float-based field is checked, and the message names the file and the field.
+TEST(Json, NumbersBeyondTheFloatRangeAreErrors) {
+    struct Holder {
+        float f = 1.f;
+        glm::vec3 v{0.f};
+        glm::quat q{1, 0, 0, 0};
+        Color c;
+        AnimationCurve curve;
+        double d = 0.;
+        void Fields(FieldVisitor& fv) {
+            fv("f", f);
+            fv("v", v);
+            fv("q", q);
+            fv("c", c);
+            fv("curve", curve);
+            fv("d", d);
+        }
+    };
+    const struct {
+        const char* json;
+        const char* error;
+    } cases[] = {
+        {R"({"f": 3.4e38, "v": [-3.4e38, 0, 1], "q": [1e30, 0, 0, 1e30]})", nullptr},
+        {R"({"f": 1e39})", "h.json: f: expected a finite number within the float range"},
+        {R"({"f": -1e300})", "h.json: f: expected a finite number within the float range"},
+        {R"({"v": [0, 1e39, 0]})", "h.json: v: expected a finite number within the float range in each element"},
+        {R"({"q": [0, 0, 0, 1e40]})", "h.json: q: expected [x, y, z, w] or {\"euler\": [x, y, z]}"},
+        {R"({"q": {"euler": [0, 1e39, 0]}})", "h.json: q: expected [x, y, z, w] or {\"euler\": [x, y, z]}"},
+        {R"({"c": [1, 1, 1e39]})", "h.json: c: expected a colour \"#rrggbb\" or [r, g, b, a]"},
+        {R"({"curve": [[0, 1], [1e39, 2]]})", "h.json: curve: expected curve keys [time, value] or [time, value, inTangent, outTangent]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        Holder h;
+        ContentErrors errors;
+        ReadRecord(Json::parse(c.json), h, "h.json", errors, false);
+        if (!c.error) {
+            EXPECT_TRUE(errors.ok()) << errors.errors[0];
+            EXPECT_FLOAT_EQ(h.f, 3.4e38f);
+            EXPECT_NEAR(glm::length(h.q), 1.f, 1e-6f) << "normalised without overflowing";
+        } else {
+            EXPECT_EQ(errors.errors, std::vector<std::string>{c.error});
+            EXPECT_EQ(h.f, 1.f) << "a refused value is not stored";
+        }
+    }
+}
+
+// A ranged field keeps values within its bounds; outside (or NaN) is an error naming the field.
+TEST(Json, RangedFieldsRefuseValuesOutsideTheirRange) {
+    struct Holder {
+        float step = 0.1f;
+        int passes = 2;
+        glm::vec2 span{0.f};
+        void Fields(FieldVisitor& v) {
+            v.Ranged("step", step, 0.001f, 1.f);
+            v.Ranged("passes", passes, 0, 8);
+            v.Ranged("span", span, glm::vec2(-10.f), glm::vec2(10.f));
+        }
+    };
+    const struct {
+        const char* json;
+        const char* error;
+    } cases[] = {
+        {R"({"step": 0.001, "passes": 8, "span": [-10, 10]})", nullptr},
+        {R"({"step": 1e-9})", "r.json: step: expected a value from 0.001 to 1"},
+        {R"({"passes": 40})", "r.json: passes: expected a value from 0 to 8"},
+        {R"({"span": [0, 11]})", "r.json: span: expected a value from [-10, -10] to [10, 10]"},
+        {R"({"list": [{"passes": -1}]})", "r.json: list[0].passes: expected a value from 0 to 8"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        struct Outer {
+            Holder h;
+            std::vector<Holder> list;
+            void Fields(FieldVisitor& v) {
+                h.Fields(v);
+                v("list", list);
+            }
+        } o;
+        ContentErrors errors;
+        ReadRecord(Json::parse(c.json), o, "r.json", errors, false);
+        if (!c.error) {
+            EXPECT_TRUE(errors.ok());
+            EXPECT_EQ(o.h.passes, 8);
+        } else {
+            EXPECT_EQ(errors.errors, std::vector<std::string>{c.error});
+            EXPECT_EQ(o.h.passes, 2);
+        }
+    }
+}
+
 TEST(Prefabs, TemplateFromJsonResolvesPathsAndInstantiates) {
     Scene scene;
     Scene::SetCurrent(&scene);

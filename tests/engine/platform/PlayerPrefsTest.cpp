@@ -126,7 +126,8 @@ TEST_F(PlayerPrefsTest, SettingTheSameValueDoesNotRewriteTheFile) {
 }
 
 TEST_F(PlayerPrefsTest, UnreadableFileIsKeptAsideAndNamedInTheError) {
-    for (const char* content : {"{\"cohort\":{\"type\":\"str", "[1,2]", ""}) {
+    // A number beyond the double range is refused by the parser as an overflow, not a syntax error.
+    for (const char* content : {"{\"cohort\":{\"type\":\"str", "[1,2]", "", "11e101111"}) {
         SCOPED_TRACE(content);
         TempFolder fresh;
         DataDir::SetOverride(fresh.Path());
@@ -202,6 +203,21 @@ TEST_F(PlayerPrefsTest, FailedWriteKeepsTheValueInMemoryAndSaveRetries) {
     EXPECT_TRUE(PlayerPrefs::Save());
     PlayerPrefs::Reset();
     EXPECT_EQ(PlayerPrefs::GetInt("runs"), 4);
+}
+
+// A file the system refuses to read says nothing about its content: it is neither kept aside nor
+// written over, and the store works in memory only.
+TEST_F(PlayerPrefsTest, FileThatCannotBeReadIsLeftAsItIs) {
+    std::filesystem::create_directory(PrefsPath());
+    std::ofstream(PrefsPath() + "/inside") << "x";
+    LogCapture log;
+    PlayerPrefs::SetInt("runs", 4);
+    EXPECT_EQ(PlayerPrefs::GetInt("runs"), 4);
+    EXPECT_FALSE(PlayerPrefs::Save());
+    EXPECT_TRUE(log.Contains("it is a folder"));
+    EXPECT_TRUE(log.Contains("left as it is and preferences will not be saved"));
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"prefs.json"});
+    EXPECT_EQ(dir.Entries("prefs.json"), std::vector<std::string>{"inside"});
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/platform/SafeFile.h"
@@ -45,6 +47,22 @@ TEST_F(SafeFileTest, WriteAtomicReplacesContentKeepsModeAndLeavesNoTemporary) {
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_THAT(dir.Entries(), ::testing::ElementsAre("record.json"));
+}
+
+// The write hook (the browser build's write-back to its storage) hears of each completed write,
+// after the new content is in place, and of no failed one.
+std::vector<std::pair<std::string, std::string>> hookCalls;
+
+TEST_F(SafeFileTest, WriteHookHearsOfCompletedWritesOnly) {
+    hookCalls.clear();
+    SafeFile::SetWriteHook([](const std::string& path) { hookCalls.emplace_back(path, ReadOrEmpty(path)); });
+    const std::string path = dir / "record.json";
+    EXPECT_TRUE(SafeFile::WriteAtomic(path, "one"));
+    EXPECT_FALSE(SafeFile::WriteAtomic(dir / "missing/record.json", "two"));
+    EXPECT_TRUE(SafeFile::AppendLine(dir / "log.jsonl", "{}"));
+    SafeFile::SetWriteHook(nullptr);
+    EXPECT_TRUE(SafeFile::WriteAtomic(path, "three"));
+    EXPECT_THAT(hookCalls, ::testing::ElementsAre(std::make_pair(path, std::string("one"))));
 }
 
 // Each case prepares the folder and returns the target to write; the write must fail, name the
@@ -161,6 +179,56 @@ TEST_F(SafeFileTest, ReadAllTellsMissingFromUnreadable) {
     EXPECT_TRUE(log.Contains(dir / "folder"));
     EXPECT_TRUE(SafeFile::Exists(dir / "folder"));
     EXPECT_FALSE(SafeFile::IsRegularFile(dir / "folder"));
+}
+
+// A full disk (here the file-size limit, which makes write() stop part-way and then fail) takes
+// part of an appended record: the file is cut back, so the process that goes on leaves no torn line.
+TEST_F(SafeFileTest, AppendLineThatRunsOutOfSpaceLeavesNoTornLine) {
+    const std::string path = dir / "analytics.jsonl";
+    const std::string first = R"({"n":1})";
+    ASSERT_TRUE(SafeFile::AppendLine(path, first));
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 1024;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        LogCapture log;
+        const bool failed = !SafeFile::AppendLine(path, "{\"pad\":\"" + std::string(4096, 'x') + "\"}");
+        // A record that fits still goes in after the failure.
+        const bool next = SafeFile::AppendLine(path, R"({"n":2})");
+        ::_exit(failed && next && log.Contains(std::strerror(EFBIG)) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the oversized append did not fail with a logged reason";
+    EXPECT_EQ(ReadOrEmpty(path), first + "\n{\"n\":2}\n") << "the partial record was rolled back";
+}
+
+// Reads take regular files only, and only up to a bound: a device or a pipe is refused before
+// anything is read (it could be endless or block), a file above the bound with a clear error.
+TEST_F(SafeFileTest, ReadsRefuseWhatIsNotARegularFileAndAreBounded) {
+    LogCapture log;
+    std::string out = "stale";
+    EXPECT_EQ(SafeFile::Read("/dev/zero", out), SafeFile::ReadStatus::Failed);
+    EXPECT_TRUE(out.empty());
+    EXPECT_TRUE(log.Contains("Cannot read /dev/zero: it is not a regular file"));
+
+    const std::string pipe = dir / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    EXPECT_EQ(SafeFile::Read(pipe, out), SafeFile::ReadStatus::Failed) << "refused without waiting for a writer";
+
+    const std::string big = dir / "big.json";
+    WriteRaw(big, std::string(1000, 'b'));
+    EXPECT_EQ(SafeFile::Read(big, out, 999), SafeFile::ReadStatus::Failed);
+    EXPECT_TRUE(out.empty());
+    EXPECT_TRUE(log.Contains("Cannot read " + big + ": it is larger than 999 bytes"));
+    EXPECT_EQ(SafeFile::Read(big, out, 1000), SafeFile::ReadStatus::Ok);
+    EXPECT_EQ(out.size(), 1000u);
+    EXPECT_EQ(SafeFile::Read(dir / "none", out), SafeFile::ReadStatus::Missing);
 }
 
 TEST_F(SafeFileTest, CorruptNameIsTimestampedAndUnique) {

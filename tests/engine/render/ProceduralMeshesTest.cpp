@@ -73,7 +73,9 @@ TEST(ProceduralMeshes, CarIsEightWideSixteenLongOnTheGroundFacingPlusZ) {
     for (std::size_t i = 0; i < car->colors().size(); ++i) {
         const glm::vec4 c = car->colors()[i];
         if (c == red) hasBody = true;
-        if (c.r > 0.9f && c.g > 0.9f && c.b < 0.8f) EXPECT_GT(car->vertices()[i].z, 7.9f);
+        if (c.r > 0.9f && c.g > 0.9f && c.b < 0.8f) {
+            EXPECT_GT(car->vertices()[i].z, 7.9f);
+        }
     }
     EXPECT_TRUE(hasBody);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include <glm/geometric.hpp>
@@ -170,8 +171,11 @@ TEST_F(AutoPlayerRouteTest, ObstaclesArePassedOnTheRoomierSide) {
         EXPECT_GE(r.minClearance, settings.clearance - settings.spacing) << c.x;
         for (const auto& p : r.points) {
             if (std::abs(p.z - 100.f) > 3.f || p.x > 0.f) continue;
-            if (c.passesOutside) EXPECT_LT(p.x, c.x - 6.f) << c.x;
-            else EXPECT_GT(p.x, c.x + 6.f) << c.x;
+            if (c.passesOutside) {
+                EXPECT_LT(p.x, c.x - 6.f) << c.x;
+            } else {
+                EXPECT_GT(p.x, c.x + 6.f) << c.x;
+            }
         }
     }
 }
@@ -211,6 +215,50 @@ TEST_F(AutoPlayerRouteTest, ACentrePathThatIsNoLoopGivesNoRoute) {
         EXPECT_FALSE(r.valid);
         EXPECT_TRUE(r.points.empty());
     }
+}
+
+// A centre path whose geometry is absurd (a point 3·10¹² away, a piste wider than a float can
+// step across) gives a line of bounded size in bounded time; non-finite geometry gives none.
+TEST_F(AutoPlayerRouteTest, AbsurdGeometryIsPlannedWithinBoundsOrRefused) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    std::vector<glm::vec3> far = centre;
+    far[far.size() / 4].x = 3e12f;
+    std::vector<glm::vec3> huge;
+    for (const auto& p : centre) huge.push_back(p * 1e9f);
+    struct Case {
+        const char* what;
+        std::vector<glm::vec3> path;
+        float pisteWidth;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"a point 3e12 away", far, 90.f, true},
+        {"a loop scaled by 1e9", huge, 90.f, true},
+        {"a piste 1e30 wide", centre, 1e30f, true},
+        {"an infinite piste", centre, inf, true},
+        {"an infinite point", [&] { auto p = centre; p[3].z = inf; return p; }(), 90.f, false},
+        {"a NaN point (dropped, as a repeated point is)", [&] { auto p = centre; p[5].x = nan; return p; }(), 90.f,
+         true},
+        {"a NaN start", [&] { auto p = centre; p[0].x = nan; return p; }(), 90.f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AutoPlayerRoute::Settings s = settings;
+        s.pisteWidth = c.pisteWidth;
+        s.iterations = 20;
+        const auto r = AutoPlayerRoute::Plan(c.path, start, checkpoint, {Square({200.f, 100.f}, 5.f)}, s);
+        EXPECT_EQ(r.valid, c.valid);
+        EXPECT_LE(r.points.size(), AutoPlayerRoute::kMaxPoints + 1);
+        if (!c.valid) {
+            EXPECT_TRUE(r.points.empty());
+        }
+        for (const auto& p : r.points) ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.z));
+    }
+    // The path's own size bounds the line too: a triangle 3e12 across gets at most 64 points a corner.
+    const auto r = AutoPlayerRoute::Plan({{0, 0, 0}, {3e12f, 0, 0}, {0, 0, 3e12f}, {0, 0, 0}}, {0, 0, 0}, {1e12f, 0, 1e12f},
+                                         {}, settings);
+    EXPECT_TRUE(r.valid);
+    EXPECT_LE(r.points.size(), 3u * 64u + 1u);
 }
 
 TEST(AutoPlayerFootprintTest, SegmentDistances) {

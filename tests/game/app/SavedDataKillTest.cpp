@@ -69,7 +69,7 @@ TEST(SavedDataKill, RecordFileSurvivesSigkillAtRandomMoments) {
 
         std::unique_ptr<SavedData> loaded;
         LogCapture logs;
-        ASSERT_TRUE(PersitantDataUtils::LoadData(SavedDataController::DefaultDataPath, loaded)) << "kill " << k;
+        ASSERT_EQ(PersitantDataUtils::LoadData(SavedDataController::DefaultDataPath, loaded), PersitantDataUtils::LoadResult::Loaded) << "kill " << k;
         ASSERT_EQ(logs.Count(LogLevel::Error), 0) << "kill " << k;
         const std::int64_t coins = loaded->inventory.GetCount(SavedDataTUType::CURRENCY);
         ASSERT_EQ(coins % kCoinStep, 0) << "kill " << k;

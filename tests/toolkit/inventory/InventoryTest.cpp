@@ -41,7 +41,9 @@ TEST(TUTypeStrId, EqualityAndHashFollowBothParts) {
     for (const Case& c : cases) {
         EXPECT_EQ(c.a == c.b, c.equal);
         EXPECT_EQ(c.a != c.b, !c.equal);
-        if (c.equal) EXPECT_EQ(c.a.GetHashCode(), c.b.GetHashCode());
+        if (c.equal) {
+            EXPECT_EQ(c.a.GetHashCode(), c.b.GetHashCode());
+        }
     }
     EXPECT_EQ(kGold, kGold) << "the same key equals itself";
 }
@@ -96,7 +98,9 @@ TEST(Inventory, HasCostAndPayCost) {
         EXPECT_EQ(bag.HasCost(cost), c.has);
         EXPECT_EQ(bag.PayCost(cost), c.paid);
         EXPECT_EQ(bag.ContainsKey(kGems), c.after.has_value());
-        if (c.after) EXPECT_EQ(bag.GetCount(kGems), *c.after);
+        if (c.after) {
+            EXPECT_EQ(bag.GetCount(kGems), *c.after);
+        }
     }
 }
 

@@ -2,7 +2,10 @@
 
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
+#include <functional>
 #include <stdexcept>
 
 #include "engine/core/Log.h"
@@ -196,4 +199,55 @@ TEST_F(SavedDataControllerTest, RemoveDataDeletesTheFile) {
     EXPECT_FALSE(SafeFile::Exists(dir / "profile.json"));
     PersitantDataUtils::RemoveData("profile.json");
     EXPECT_EQ(logs.Count(LogLevel::Error), 0);
+}
+
+// The file is replaced only when it was read, found unreadable and kept aside. A read that fails
+// for another reason, or an unreadable file that cannot be moved aside, leaves it as it was: the
+// game plays on a fresh record in memory and says that nothing will be saved.
+TEST_F(SavedDataControllerTest, FileThatCannotBeReadOrKeptAsideIsNeverWrittenOver) {
+    // A name at the length limit: a temporary file beside it fits, the kept name does not.
+    const std::string longName = std::string(240, 'p') + ".json";
+    struct Case {
+        const char* what;
+        std::string name;
+        std::function<void(const std::string& path)> make;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a folder where the file should be", "profile.json",
+         [](const std::string& p) { ASSERT_TRUE(SafeFile::EnsureDirectory(p + "/inside")); }, "it is a folder"},
+        {"a pipe", "profile.json", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
+         "it is not a regular file"},
+        {"unreadable content that cannot be kept aside", longName,
+         [](const std::string& p) { std::ofstream(p, std::ios::binary) << "{\"level\": 9"; }, "could not be kept aside"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder caseDir;
+        DataDir::SetOverride(caseDir.Path());
+        const std::string path = caseDir / c.name;
+        c.make(path);
+        const auto before = caseDir.Entries();
+        const bool regular = SafeFile::IsRegularFile(path);  // a pipe is not opened here: it would wait
+        const std::string bytes = regular ? caseDir.Read(c.name) : "";
+        auto* fresh = GameObject::Create("case", &scene)->AddComponent<ProfileController>();
+        fresh->dataPath = c.name;
+        logs.Clear();
+
+        EXPECT_EQ(fresh->SavedData().name, "fresh") << "the game plays on a fresh record";
+        EXPECT_TRUE(fresh->IsWriteBlocked());
+        EXPECT_TRUE(logs.Contains(c.reason)) << c.reason;
+        EXPECT_TRUE(logs.Contains("it will not be saved"));
+        fresh->SavedData().level = 6;
+        EXPECT_FALSE(fresh->SaveData());
+        EXPECT_FALSE(fresh->ResetData());
+        EXPECT_TRUE(logs.Contains("this session's progress is kept in memory only"));
+        EXPECT_EQ(logs.Count(LogLevel::Error), 4)
+            << "the system's reason, the loader, the fallback and the first refused save, once each";
+        EXPECT_EQ(fresh->SavedData().name, "fresh");
+        EXPECT_EQ(caseDir.Entries(), before) << "nothing was added, moved or replaced";
+        if (regular) {
+            EXPECT_EQ(caseDir.Read(c.name), bytes);
+        }
+    }
 }

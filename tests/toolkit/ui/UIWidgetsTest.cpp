@@ -70,14 +70,18 @@ TEST_F(MoverTest, WaitsItsDelayThenFollowsEachAxisCurveToTheTarget) {
 TEST_F(MoverTest, ZeroDurationEndsRightAfterTheDelayWithoutMoving) {
     mover->animDuration = 0.f;
     mover->destroyOnEnd = true;
+    // Read where it ends while it still exists: it is destroyed at the end of that frame.
+    glm::vec2 atEnd(-1.f);
+    mover->onMoveDone.Subscribe([&] { atEnd = Pos(); });
+    const Ref<GameObject> coin(coinGo);  // a weak handle: the object itself is gone once destroyed
     coinGo->SetActive(true);
     Frames(2);
     EXPECT_EQ(done, 0);
     Frames(1);
     EXPECT_EQ(done, 1);
-    EXPECT_EQ(Pos(), glm::vec2(0.f));
+    EXPECT_EQ(atEnd, glm::vec2(0.f));
     Frames(1);
-    EXPECT_TRUE(coinGo->IsDestroyed()) << "not from a pool: destroyed";
+    EXPECT_FALSE(coin) << "not from a pool: destroyed";
 }
 
 TEST_F(MoverTest, EveryStartRunsItsOwnMoveAndDeactivationEndsThemAll) {
