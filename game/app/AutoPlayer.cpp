@@ -205,11 +205,28 @@ void AutoPlayer::UpdateWarmup() {
 
 bool AutoPlayer::TapControl(std::initializer_list<const char*> paths) { return TapControl(uiRoot.get(), paths); }
 
+void AutoPlayer::ListAds(const GameObject& go) {
+    // Walked in place (the list keeps its storage): a tree that changes in a race allocates nothing.
+    if (go.IsDestroyed()) return;
+    for (const auto& component : go.components())
+        if (auto* ad = dynamic_cast<UIFakeVideoAd*>(component.get()); ad && !ad->IsDestroyed()) ads.emplace_back(ad);
+    for (const auto& child : go.children()) ListAds(*child);
+}
+
 bool AutoPlayer::DealWithAd() {
     Scene* s = scene();
     if (!s) return false;
-    for (UIFakeVideoAd* ad : s->FindObjectsOfType<UIFakeVideoAd>()) {
-        if (!ad->gameObject()->activeInHierarchy()) continue;
+    // The scene is searched again only when its tree has changed: searching every object on
+    // every frame was most of a game's cost.
+    if (!adsListed || adsListedAt != GameObject::HierarchyVersion()) {
+        adsListed = true;
+        adsListedAt = GameObject::HierarchyVersion();
+        ads.clear();
+        for (const auto& root : s->roots()) ListAds(*root);
+    }
+    for (const Ref<UIFakeVideoAd>& listed : ads) {
+        UIFakeVideoAd* ad = listed.get();
+        if (!ad || !ad->gameObject()->activeInHierarchy()) continue;
         adSeenAt = Time::unscaledTime();
         Lift();
         TapControl(ad->gameObject(), {"Finish", "Skip"});
