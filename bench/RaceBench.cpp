@@ -34,6 +34,7 @@
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/platform/DataDir.h"
 #include "engine/platform/TempFolder.h"
+#include "engine/ui/UISystem.h"
 #include "game/app/AppController.h"
 #include "game/app/AutoPlayer.h"
 #include "game/core/CoreController.h"
@@ -41,14 +42,31 @@
 #include "game/core/ProgressionDef.h"
 #include "game/core/Section.h"
 
+#include <execinfo.h>
+#include <unistd.h>
+
 namespace {
 std::atomic<long> allocations{0};
+// With LAPLINE_ALLOC_TRACE set, the call stack of each allocation of a racing frame goes to
+// stderr (without allocating), to find where one comes from.
+std::atomic<bool> tracing{false};
+void TraceAllocation() {
+    if (!tracing.load(std::memory_order_relaxed)) return;
+    tracing = false;
+    void* frames[24];
+    const int n = backtrace(frames, 24);
+    static const char kMark[] = "---- allocation in a racing frame\n";
+    [[maybe_unused]] const auto written = write(2, kMark, sizeof kMark - 1);
+    backtrace_symbols_fd(frames, n, 2);
+    tracing = true;
+}
 }  // namespace
 
 // Counts every heap allocation of the process. Kept out of line: inlined into its callers, the
 // malloc and free inside look to GCC like a new paired with a free.
 [[gnu::noinline]] void* operator new(std::size_t size) {
     allocations.fetch_add(1, std::memory_order_relaxed);
+    TraceAllocation();
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
@@ -62,6 +80,7 @@ namespace {
 // Bullet allocates through its own hooks, straight from malloc: counted too.
 void* CountedBulletAlloc(std::size_t size) {
     allocations.fetch_add(1, std::memory_order_relaxed);
+    TraceAllocation();
     return std::malloc(size);
 }
 const bool bulletCounted = [] {
@@ -78,7 +97,7 @@ constexpr float kFrame = 1.f / 60.f;
 // A game that has not ended after this many frames (10 minutes of game time) is a failure.
 constexpr int kFrameLimit = 36000;
 
-// The main scene as the executable runs it headless (input, physics, no picture), with its saved
+// The main scene as the executable runs it headless (input, physics, the UI, no picture), with its saved
 // data in a fresh folder and, when asked, the built-in player.
 class RaceWorld {
 public:
@@ -113,6 +132,7 @@ public:
     Engine engine{scene};
     InputSystem input{engine};
     PhysicsSystem physics{engine};
+    ui::UISystem ui{engine, nullptr};  // the screens the built-in player taps its way through
     bool loaded = false;
     AppController* app = nullptr;
     CoreController* core = nullptr;
@@ -265,6 +285,11 @@ static void BM_WholeRace(benchmark::State& state) {
     }
     for (int i = 0; i < 3; ++i) world.Frame();  // the application controller's first warm-up
     BulletPeer peer;
+    const bool trace = std::getenv("LAPLINE_ALLOC_TRACE") != nullptr;
+    if (trace) {
+        void* warm[1];
+        backtrace(warm, 1);  // loads what backtrace needs before any frame is traced
+    }
     double gameSeconds = 0., raceWall = 0., peerWall = 0.;
     long racingFrames = 0, allocatingFrames = 0, racingAllocations = 0, endFrames = 0, endAllocations = 0;
     int cars = 0;
@@ -286,9 +311,16 @@ static void BM_WholeRace(benchmark::State& state) {
                 cars = std::max(cars, static_cast<int>(section->drivers.size()));
             const bool racing = world.core->GameStateMachine.CurrentState() == &world.core->GS_RACING;
             const long allocationsBefore = allocations.load(std::memory_order_relaxed);
+            tracing = trace && racing && wasRacing;
             world.Frame();
+            tracing = false;
             const long made = allocations.load(std::memory_order_relaxed) - allocationsBefore;
             const bool stillRacing = world.core->GameStateMachine.CurrentState() == &world.core->GS_RACING;
+            if (trace && made > 0 && racing && wasRacing) {
+                static const char kEnd[] = "==== end of a racing frame\n", kLast[] = "==== end of the race's last frame\n";
+                [[maybe_unused]] const auto written =
+                    stillRacing ? write(2, kEnd, sizeof kEnd - 1) : write(2, kLast, sizeof kLast - 1);
+            }
             if (racing && wasRacing && stillRacing) {
                 ++racingFrames;
                 racingAllocations += made;

@@ -214,6 +214,7 @@ int main(int argc, char** argv) {
         auto* bot = GameObject::Create("AutoPlayer", &scene)->AddComponent<AutoPlayer>();
         bot->SetInput(&input);
         bot->touchesScreen = options.inputFile.empty();
+        bot->watchesVideos = options.dev;
         bot->style = style;
     }
 

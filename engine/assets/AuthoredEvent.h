@@ -47,10 +47,15 @@ public:
     };
 
 private:
-    static std::vector<T>& Stack() {
-        static std::vector<T> stack;
-        return stack;
+    // Made with the program, with room for nested deliveries: the first delivery in a game
+    // allocates nothing.
+    static std::vector<T> MakeStack() {
+        std::vector<T> s;
+        s.reserve(16);
+        return s;
     }
+    static inline std::vector<T> stack_ = MakeStack();
+    static std::vector<T>& Stack() { return stack_; }
 };
 
 // The calls of an authored event as they stood when a delivery began (a call may change the

@@ -8,6 +8,10 @@
 #include "engine/core/Scene.h"
 
 namespace lapline {
+namespace {
+constexpr std::size_t kSpareChildren = 2;
+}  // namespace
+
 
 void FieldPlayer::VisitRef(const char*, RefAccess& r) {
     auto* v = Next<FieldRecorder::RefValue>();
@@ -68,6 +72,9 @@ public:
             job.remap[sc] = dc;
             job.pairs.emplace_back(sc, dc);
         }
+        // Room for a couple more children than the template has: effects and sounds attached to
+        // a copy in play (a car's crash, its boost) then take no allocation.
+        dst->children_.reserve(src.children().size() + kSpareChildren);
         for (auto& ch : src.children()) {
             if (ch->IsDestroyed()) continue;
             auto c = Build(*ch, scene, job);

@@ -58,6 +58,12 @@ void PresizePairCache(btOverlappingPairCache& cache, int pairs) {
 
 // Bullet's solver keeps its working lists between steps and grows them as contacts come;
 // sized for a busy scene up front, a step where bodies meet does not allocate.
+// The walk of the broadphase trees when a body's filter changes; room made once, with the world.
+btAlignedObjectArray<const btDbvtNode*>& TreeStack() {
+    static btAlignedObjectArray<const btDbvtNode*> stack;
+    return stack;
+}
+
 class PresizedSolver final : public btSequentialImpulseConstraintSolver {
 public:
     PresizedSolver() {
@@ -113,6 +119,7 @@ PhysicsWorld::PhysicsWorld() {
     // Sleeping (static) objects keep their bounds; teleports refresh them explicitly.
     world_->setForceUpdateAllAabbs(false);
     PresizePairCache(*broadphase_->getOverlappingPairCache(), 1024);
+    TreeStack().reserve(256);
     broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(pairFilter_.get());
     broadphase_->getOverlappingPairCache()->setInternalGhostPairCallback(ghostPairs_.get());
     tracker_ = std::make_unique<PhysicsContactTracker>();
@@ -308,6 +315,64 @@ PhysicsBody* PhysicsWorld::FindDynamic(PhysicsBodyId id, const char* operation) 
     return body && body->IsDynamic() ? body : nullptr;
 }
 
+namespace {
+bool Close(float a, float b) { return std::abs(a - b) <= 1e-5f * std::max(1.f, std::max(std::abs(a), std::abs(b))); }
+bool Close(const glm::vec3& a, const glm::vec3& b) { return Close(a.x, b.x) && Close(a.y, b.y) && Close(a.z, b.z); }
+bool Close(const glm::quat& a, const glm::quat& b) {
+    return Close(a.x, b.x) && Close(a.y, b.y) && Close(a.z, b.z) && Close(a.w, b.w);
+}
+
+// Offers every proxy whose bounds meet `proxy`'s to the pair cache, which keeps those the
+// filter lets through (and the pairs it has already).
+struct PairOffer final : btDbvt::ICollide {
+    PairOffer(btBroadphaseProxy* proxy, btOverlappingPairCache& cache) : proxy(proxy), cache(cache) {}
+    void Process(const btDbvtNode* leaf) override {
+        auto* other = static_cast<btBroadphaseProxy*>(leaf->data);
+        if (other != proxy) cache.addOverlappingPair(proxy, other);
+    }
+    btBroadphaseProxy* proxy;
+    btOverlappingPairCache& cache;
+};
+
+// Drops the pairs of `proxy` that its filter no longer lets through.
+struct PairDrop final : btOverlapCallback {
+    PairDrop(btBroadphaseProxy* proxy, btOverlappingPairCache& cache) : proxy(proxy), cache(cache) {}
+    bool processOverlap(btBroadphasePair& pair) override {
+        return (pair.m_pProxy0 == proxy || pair.m_pProxy1 == proxy) &&
+               !cache.needsBroadphaseCollision(pair.m_pProxy0, pair.m_pProxy1);
+    }
+    btBroadphaseProxy* proxy;
+    btOverlappingPairCache& cache;
+};
+}  // namespace
+
+void PhysicsWorld::ChangeLayers(PhysicsBody& body, std::span<const PhysicsShapeDef> shapes) {
+    if (!body.inWorld) {
+        body.SetLayers(shapes);
+        body.ComputeFilter(matrix_);
+        AddToWorld(body);
+        return;
+    }
+    // In place, as Bullet would see it after taking the body out and putting it back: its proxy's
+    // filter changes, pairs it no longer allows go, pairs it now allows come — without making
+    // the proxy again (nor allocating), and keeping the contacts of the pairs that stay.
+    CountLayers(body, -1);
+    body.SetLayers(shapes);
+    body.ComputeFilter(matrix_);
+    CountLayers(body, 1);
+    btCollisionObject* object = body.Object();
+    btBroadphaseProxy* proxy = object->getBroadphaseHandle();
+    if (!proxy) return;
+    proxy->m_collisionFilterGroup = body.group;
+    proxy->m_collisionFilterMask = body.mask;
+    btOverlappingPairCache& cache = *broadphase_->getOverlappingPairCache();
+    PairDrop drop(proxy, cache);
+    cache.processAllOverlappingPairs(&drop, dispatcher_.get());
+    PairOffer offer(proxy, cache);
+    const btDbvtVolume bounds = btDbvtVolume::FromMM(proxy->m_aabbMin, proxy->m_aabbMax);
+    for (btDbvt& tree : broadphase_->m_sets) tree.collideTVNoStackAlloc(tree.m_root, bounds, TreeStack(), offer);
+}
+
 void PhysicsWorld::SetShapes(PhysicsBodyId id, std::span<const PhysicsShapeDef> shapes) {
     PhysicsBody* body = Find(id, "SetShapes");
     if (!body) return;
@@ -318,15 +383,15 @@ void PhysicsWorld::SetShapes(PhysicsBodyId id, std::span<const PhysicsShapeDef> 
     for (std::size_t i = 0; layersOnly && i < shapes.size(); ++i) {
         const PhysicsShapeDef& a = had[i];
         const PhysicsShapeDef& b = shapes[i];
-        layersOnly = PhysicsLayerMatrix::IsValidLayer(b.layer) && a.type == b.type && a.center == b.center &&
-                     a.rotation == b.rotation && a.halfExtents == b.halfExtents && a.radius == b.radius &&
-                     a.height == b.height && a.mesh == b.mesh && a.meshScale == b.meshScale && a.userData == b.userData;
+        // Within rounding: a moving body's shapes, worked out again in its frame, differ in the
+        // last bits.
+        layersOnly = PhysicsLayerMatrix::IsValidLayer(b.layer) && a.type == b.type && a.mesh == b.mesh &&
+                     a.userData == b.userData && Close(a.center, b.center) && Close(a.rotation, b.rotation) &&
+                     Close(a.halfExtents, b.halfExtents) && Close(a.radius, b.radius) && Close(a.height, b.height) &&
+                     Close(a.meshScale, b.meshScale);
     }
     if (layersOnly) {
-        RemoveFromWorld(*body);
-        body->SetLayers(shapes);
-        body->ComputeFilter(matrix_);
-        AddToWorld(*body);
+        ChangeLayers(*body, shapes);
         return;
     }
     const std::vector<PhysicsBody::Child> before = body->children;

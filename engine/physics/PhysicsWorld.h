@@ -151,6 +151,8 @@ private:
     // Builds a body's shapes again from what it was last given (its root may change form).
     void RebuildShapes(PhysicsBody& body);
     void RemoveFromWorld(PhysicsBody& body);
+    // The same shapes on other layers: the body's filter changes where it is.
+    void ChangeLayers(PhysicsBody& body, std::span<const PhysicsShapeDef> shapes);
     void Release(PhysicsBody& body);
     bool BeginDispatch();
     void EndDispatch();

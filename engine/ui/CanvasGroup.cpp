@@ -45,7 +45,10 @@ CanvasGroup::State CanvasGroup::Effective(const GameObject* go) {
     State s;
     for (const GameObject* g = go; g; g = g->parent()) {
         bool stop = false;
-        for (auto* group : g->GetComponents<CanvasGroup>()) {
+        // The components walked in place: asked whenever the tree has changed, it allocates nothing.
+        for (const auto& component : g->components()) {
+            const auto* group = component->IsDestroyed() ? nullptr : dynamic_cast<const CanvasGroup*>(component.get());
+            if (!group) continue;
             s.alpha *= group->alpha_;
             s.interactable = s.interactable && group->interactable_;
             s.blocksRaycasts = s.blocksRaycasts && group->blocksRaycasts_;

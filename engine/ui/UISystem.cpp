@@ -73,7 +73,9 @@ std::vector<const UIDrawList*> UISystem::drawLists() const {
 
 void UISystem::Relist() {
     listedHierarchy_ = GameObject::HierarchyVersion();
-    std::vector<std::unique_ptr<CanvasEntry>> kept;
+    // The new list is built in storage kept from the last time (the old entries are moved out).
+    std::vector<std::unique_ptr<CanvasEntry>>& kept = relisted_;
+    kept.clear();
     for (Canvas* c : Canvas::allCanvases()) {
         if (!c->isActiveAndEnabled() || !c->isRootCanvas()) continue;
         // An entry keeps its draw list (and the back end's buffers) while its canvas lives.
@@ -95,7 +97,8 @@ void UISystem::Relist() {
         entry->batchDirty = true;
         kept.push_back(std::move(entry));
     }
-    canvases_ = std::move(kept);
+    canvases_.swap(kept);
+    kept.clear();  // entries of canvases that are gone
 }
 
 void UISystem::ListNode(CanvasEntry& entry, GameObject* go, int parent, int depth) {

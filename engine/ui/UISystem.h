@@ -130,6 +130,7 @@ private:
     int overlay_ = 0;
     std::unique_ptr<UIEventSystem> events_;
     std::vector<std::unique_ptr<CanvasEntry>> canvases_;
+    std::vector<std::unique_ptr<CanvasEntry>> relisted_;  // Relist's working list, kept for its storage
     std::vector<DrawnGraphic> order_;
     std::uint64_t listedHierarchy_ = 0;
     std::uint64_t listedCanvases_ = 0;

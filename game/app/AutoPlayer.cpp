@@ -31,6 +31,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UIEventSystem.h"
 #include "game/ui/UIRootController.h"
+#include "game/ui/UIValueForGaugeMultiply.h"
 #include "services/ads/UIFakeVideoAd.h"
 #include "toolkit/pooling/PoolsManager.h"
 
@@ -175,15 +176,27 @@ void AutoPlayer::Update() {
 void AutoPlayer::OnStateChanged(const GameStateType* state) {
     // Whatever the finger was doing belonged to the state that is over.
     Lift();
-    if (state == &core->GS_WARMUP) drewThisGame = false;
+    if (state == &core->GS_WARMUP) {
+        drewThisGame = false;
+        drawsAfterRevive = false;
+    }
     if (state == &core->GS_STARTED) {
         drawPhase = DrawPhase::Settle;
         attempts = 0;
         settledFrames = 0;
+        // Back from a game over through the revive the bot took: the race goes on with its line,
+        // whoever drew the one that crashed.
+        if (offerTaken) drawsAfterRevive = !touchesScreen;
+        offerTaken = false;
     }
     if (state == &core->GS_RACING) throttle.SetRoute({});
     if (state != &core->GS_RACING) leaving = false;
-    if (state == &core->GS_WON || state == &core->GS_GAME_OVER) resultReported = false;
+    if (state == &core->GS_WON || state == &core->GS_GAME_OVER) {
+        resultReported = false;
+        offerTaken = false;
+        gaugeSeenAt = -1.f;
+        bestMultiplierSeen = 0;
+    }
 }
 
 void AutoPlayer::UpdateWarmup() {
@@ -192,11 +205,29 @@ void AutoPlayer::UpdateWarmup() {
 
 bool AutoPlayer::TapControl(std::initializer_list<const char*> paths) { return TapControl(uiRoot.get(), paths); }
 
+void AutoPlayer::ListAds(const GameObject& go) {
+    // Walked in place (the list keeps its storage): a tree that changes in a race allocates nothing.
+    if (go.IsDestroyed()) return;
+    for (const auto& component : go.components())
+        if (auto* ad = dynamic_cast<UIFakeVideoAd*>(component.get()); ad && !ad->IsDestroyed()) ads.emplace_back(ad);
+    for (const auto& child : go.children()) ListAds(*child);
+}
+
 bool AutoPlayer::DealWithAd() {
     Scene* s = scene();
     if (!s) return false;
-    for (UIFakeVideoAd* ad : s->FindObjectsOfType<UIFakeVideoAd>()) {
-        if (!ad->gameObject()->activeInHierarchy()) continue;
+    // The scene is searched again only when its tree has changed: searching every object on
+    // every frame was most of a game's cost.
+    if (!adsListed || adsListedAt != GameObject::HierarchyVersion()) {
+        adsListed = true;
+        adsListedAt = GameObject::HierarchyVersion();
+        ads.clear();
+        for (const auto& root : s->roots()) ListAds(*root);
+    }
+    for (const Ref<UIFakeVideoAd>& listed : ads) {
+        UIFakeVideoAd* ad = listed.get();
+        if (!ad || !ad->gameObject()->activeInHierarchy()) continue;
+        adSeenAt = Time::unscaledTime();
         Lift();
         TapControl(ad->gameObject(), {"Finish", "Skip"});
         return true;
@@ -287,7 +318,7 @@ bool AutoPlayer::PlanRoute() {
 }
 
 void AutoPlayer::UpdateDrawing() {
-    if (!touchesScreen) {
+    if (!DrawsRoute()) {
         drewThisGame = true;  // the script draws
         return;
     }
@@ -332,7 +363,7 @@ void AutoPlayer::UpdateWaitForStart() {
 
 void AutoPlayer::UpdateRacing() {
     Section* section = core->CurrentSection();
-    if (!touchesScreen) return;
+    if (!DrawsRoute()) return;
     if (leaving) {
         // The HUD's quit control, then the pop-up's confirmation.
         Lift();
@@ -379,9 +410,23 @@ void AutoPlayer::UpdateResult() {
     Lift();
     const bool won = lastState == &core->GS_WON;
     if (resultReported) {
+        // A player who watches videos takes the offer first: the gauge, or the revive.
+        if (watchesVideos && !offerTaken) {
+            if (won && TakeMultiplyGauge()) return;
+            if (!won && TapControl({"GameOver/Panel/RespawnCont/ReviveButton"})) {
+                offerTaken = true;
+                offerTakenAt = Time::unscaledTime();
+                Log::Info("AutoPlayer: takes the revive");
+                if (GameEventsRecorder* recorder = scene()->FindObjectOfType<GameEventsRecorder>())
+                    recorder->Record("autoplayOffer", Json{{"offer", "revive"}});
+                return;
+            }
+        }
+        if (WaitingOnOffer()) return;
         // The screens' ways out, as soon as they show: collect the coins (or continue without),
-        // or decline the revive and retry.
+        // or decline the revive (a player who watches videos lets it run out) and retry.
         if (won) TapControl({"Victory/Panel/ContinueCoins/CollectButton", "Victory/Panel/ContinueNoCoins/ContinueButton"});
+        else if (watchesVideos) TapControl({"GameOver/Panel/RetryCont/RetryButton"});
         else TapControl({"GameOver/Panel/RespawnCont/NoThanksButton", "GameOver/Panel/RetryCont/RetryButton"});
         return;
     }
@@ -400,6 +445,38 @@ void AutoPlayer::UpdateResult() {
     resultReported = true;
     drewThisGame = false;
     throttle.SetRoute({});
+}
+
+bool AutoPlayer::TakeMultiplyGauge() {
+    Transform* t = uiRoot ? uiRoot->transform()->Find("Victory/Panel/Gauge") : nullptr;
+    const UIValueForGaugeMultiply* gauge = t ? t->gameObject()->GetComponent<UIValueForGaugeMultiply>() : nullptr;
+    // No gauge on this victory (no video, or the cohort without it): the usual ways out.
+    if (!gauge || !gauge->gameObject()->activeInHierarchy()) return false;
+    const float now = Time::unscaledTime();
+    if (gaugeSeenAt < 0.f) {
+        gaugeSeenAt = now;
+        bestMultiplierSeen = gauge->CurrentMultiplier();
+    }
+    const std::int64_t multiplier = gauge->CurrentMultiplier();
+    bestMultiplierSeen = std::max(bestMultiplierSeen, multiplier);
+    // The needle is watched for a swing or so; then the tap comes when it is on the best mark seen.
+    // A gauge that cannot be pressed for long is left for the other controls.
+    if (now - gaugeSeenAt < gaugeWatchTime) return true;
+    if (now - gaugeSeenAt > gaugeWatchTime + 10.f) return false;
+    if (multiplier < bestMultiplierSeen || !TapControl({"Victory/Panel/Gauge"})) return true;
+    offerTaken = true;
+    offerTakenAt = now;
+    Log::Info("AutoPlayer: stops the multiply gauge at x" + std::to_string(multiplier));
+    if (GameEventsRecorder* recorder = scene()->FindObjectOfType<GameEventsRecorder>())
+        recorder->Record("autoplayOffer", Json{{"offer", "multiply"}, {"multiplier", multiplier}});
+    return true;
+}
+
+bool AutoPlayer::WaitingOnOffer() const {
+    if (!offerTaken) return false;
+    // The video comes a moment after the tap and the screen leaves a moment after it closes; one
+    // that never came, or paid nothing, is given up on after a while.
+    return Time::unscaledTime() - std::max(offerTakenAt, adSeenAt) < offerPatience;
 }
 
 void AutoPlayer::ReportResult(bool won) {
@@ -518,6 +595,8 @@ void AutoPlayer::Fields(FieldVisitor& v) {
     v("raceTimeoutFactor", raceTimeoutFactor);
     v("drawAttempts", drawAttempts);
     v("carelessStrokes", carelessStrokes);
+    v("gaugeWatchTime", gaugeWatchTime);
+    v("offerPatience", offerPatience);
 }
 
 LAPLINE_REGISTER_COMPONENT(AutoPlayer)

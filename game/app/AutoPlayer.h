@@ -20,6 +20,7 @@ class AppController;
 class CoreController;
 class GameStateType;
 class InputSystem;
+class UIFakeVideoAd;
 class Section;
 
 // The built-in player (lapline --autoplay): plays the game as a person would, through the screen.
@@ -31,6 +32,13 @@ class Section;
 // the revive and retries; a level lost keeps its route, which the bot redraws with the redraw
 // control, giving obstacles more room. The executable adds it to the scene only when --autoplay
 // is given.
+//
+// A player who watches videos (watchesVideos, the developer's build --dev) takes the offers the
+// screens show: after a crash it taps the revive, sits through the video to its close button,
+// then draws the section again itself (also when a script drew the crashed route) and races on;
+// on a win it watches the multiply gauge's needle swing for a while, taps it when the needle is
+// on the highest multiplier it has seen, and watches the video. Where no offer shows (no video
+// available, the A/B cohort without it, the revive used up) it takes the usual ways out.
 //
 // It plays in one of three styles (--autoplay=STYLE), the players a level is balanced for:
 // careful draws the clean line and lifts before tight bends; greedy draws the same line and holds
@@ -66,6 +74,10 @@ public:
     // False when a script (--input) is the finger: the bot then only taps the game's controls
     // (play, start, redraw, the result screens' ways out) and leaves drawing and boosting to it.
     bool touchesScreen = true;
+    // Takes the rewarded videos the screens offer (the revive, the multiply gauge).
+    bool watchesVideos = false;
+    float gaugeWatchTime = 2.f;   // seconds the gauge's needle is watched before the tap
+    float offerPatience = 3.f;    // real seconds, after a video closes, before the bot gives up on it
 
     // Games played so far.
     int gamesWon = 0;
@@ -100,6 +112,13 @@ private:
     // A video ad on the screen (the development placeholder): its finish control, or its skip
     // control; true while one is up, whatever else the game shows.
     bool DealWithAd();
+    // The multiply gauge on the victory screen: true while the bot watches it or waits to tap it.
+    bool TakeMultiplyGauge();
+    // An offer was taken and its video has not yet paid off (or given up on).
+    bool WaitingOnOffer() const;
+    // The bot draws and boosts: no script is the finger, or it took the revive after one drew.
+    bool DrawsRoute() const { return touchesScreen || drawsAfterRevive; }
+    void ListAds(const GameObject& go);
     void Press(const glm::vec2& screen);
     void Move(const glm::vec2& screen);
     void Lift();
@@ -113,6 +132,10 @@ private:
     Ref<AppController> app;
     Ref<CoreController> core;
     Ref<GameObject> uiRoot;
+    // The scene's video ads, listed again when the tree changes.
+    std::vector<Ref<UIFakeVideoAd>> ads;
+    std::uint64_t adsListedAt = 0;
+    bool adsListed = false;
     bool bindFailed = false;
     bool tapping = false;      // a tap's finger is down; it lifts at the next frame
     float nextTapAt = 0.f;     // real time before which no control is tapped
@@ -138,6 +161,13 @@ private:
     AutoPlayerThrottle throttle;
     float raceTimeout = 0.f;  // seconds, for the race being run
     bool resultReported = false;
+    // Offers.
+    bool offerTaken = false;      // the revive or the gauge was tapped on the result screen shown
+    float offerTakenAt = 0.f;     // real time of that tap
+    float adSeenAt = -1.f;        // real time an ad was last on the screen
+    float gaugeSeenAt = -1.f;     // real time the gauge was first seen on this victory; < 0: not yet
+    std::int64_t bestMultiplierSeen = 0;
+    bool drawsAfterRevive = false;  // took the revive of a game whose route a script drew
     std::map<std::int64_t, int> crashesOnLevel;
 };
 

@@ -251,6 +251,9 @@ void CoreController::WinCurrenciesRaw(int rawValue) {
 
 void CoreController::Revive() {
     reviveDone = true;
+    // The player draws a new route: the one that crashed is put away, or the complete drawer
+    // would refuse every touch and the game would wait in the drawing state for ever.
+    if (RaceDrawer* drawer = CurrentDrawer()) drawer->Redraw();
     GameStateMachine.SetState(&GS_STARTED);
     onRevive.Invoke();
 }

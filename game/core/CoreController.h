@@ -73,6 +73,7 @@ public:
     void WinCurrencies();
     void WinCurrenciesRaw(int rawValue);
     bool CanRevive() const { return !reviveDone; }
+    // Another try at the section: the drawer is emptied and the game goes back to drawing.
     void Revive();
     // The listener named by the current state; null when it names none.
     IInputsListener* GetCurrentInputsListener() const;

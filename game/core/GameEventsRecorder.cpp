@@ -8,6 +8,7 @@
 #include "engine/platform/LaunchOptions.h"
 #include "engine/platform/SafeFile.h"
 #include "game/core/CoreController.h"
+#include "game/core/CoreCurrenciesController.h"
 #include "game/core/Section.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Toggle.h"
@@ -51,6 +52,12 @@ void GameEventsRecorder::Awake() {
     c.onRaceStarted += [self] {
         if (self) self->OnRaceStarted();
     };
+    // Every payout of the game's coins (a collect, a multiplied collect), even of none.
+    if (c.currenciesController) {
+        c.currenciesController->onWinCurrencies += [self](int count, Transform*) {
+            if (self) self->Record("coins", Json{{"count", count}});
+        };
+    }
 }
 
 void GameEventsRecorder::WatchSection(Section* section) {

@@ -51,6 +51,7 @@ bool CarDriver::IsBoostedNow() {
 }
 
 void CarDriver::Start() {
+    parkedLayers.reserve(8);  // room for the car's collider holders before it ever stops
     if (rb) {
         bodyDrag = rb->drag;
         bodyAngularDrag = rb->angularDrag;
@@ -137,14 +138,24 @@ void CarDriver::Stop() {
 
 void CarDriver::Park() {
     if (stoppedLayer.LayerIndex() <= 0 || !parkedLayers.empty()) return;
-    for (Collider* collider : gameObject()->GetComponentsInChildren<Collider>(true)) {
-        GameObject* holder = collider->gameObject();
+    ParkColliders(*gameObject());
+}
+
+void CarDriver::ParkColliders(GameObject& holder) {
+    // Walked in place rather than collected, so a car stopping in a race allocates nothing
+    // (parkedLayers keeps its room from one race to the next).
+    for (const auto& component : holder.components()) {
+        if (component->IsDestroyed() || !dynamic_cast<const Collider*>(component.get())) continue;
         bool seen = false;
-        for (const auto& [object, layer] : parkedLayers) seen = seen || object.get() == holder;
-        if (seen) continue;
-        parkedLayers.emplace_back(holder, holder->layer());
-        holder->SetLayer(stoppedLayer.LayerIndex());
+        for (const auto& [object, layer] : parkedLayers) seen = seen || object.get() == &holder;
+        if (!seen) {
+            parkedLayers.emplace_back(&holder, holder.layer());
+            holder.SetLayer(stoppedLayer.LayerIndex());
+        }
+        break;
     }
+    for (const auto& child : holder.children())
+        if (!child->IsDestroyed()) ParkColliders(*child);
 }
 
 void CarDriver::Unpark() {
@@ -232,8 +243,18 @@ bool CarDriver::TestPiste() {
 }
 
 void CarDriver::ApplyRotation(const glm::quat& rotation) {
+    // Written once per change: the step's write after the frame's turn (or the frame's after a
+    // step that turned nothing) would put the car where it already is, re-syncing its body and
+    // its children for nothing. Anything else that turned it since is undone as before.
+    // Read where it is cheap, the object's cached rotation (it follows the body after each step).
+    // A step moves a car whose rotations are frozen only by rounding, in the last bits.
+    if (rotationApplied && rotation == appliedRotation &&
+        std::abs(glm::dot(transform()->rotation(), rotation)) > 1.f - 1e-6f)
+        return;
     if (rb) rb->SetRotation(rotation);
     else transform()->SetRotation(rotation);
+    rotationApplied = true;
+    appliedRotation = rotation;
 }
 
 void CarDriver::PlayAll(const std::vector<Ref<ParticleSystem>>& systems) {

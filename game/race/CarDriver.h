@@ -95,6 +95,7 @@ private:
     // The ray down from just above the car finds the piste layer, on a piste triangle of the road.
     bool TestPiste();
     void ApplyRotation(const glm::quat& rotation);
+    void ParkColliders(GameObject& holder);
     static void PlayAll(const std::vector<Ref<ParticleSystem>>& systems);
     static void StopAll(const std::vector<Ref<ParticleSystem>>& systems);
     static void SetEmitting(const Ref<TrailRenderer>& trail, bool emitting);
@@ -112,6 +113,9 @@ private:
 
     // The colliders' own layers while the car is parked on stoppedLayer.
     std::vector<std::pair<Ref<GameObject>, int>> parkedLayers;
+    // The last rotation written: the same write again, onto a car still turned so, is skipped.
+    bool rotationApplied = false;
+    glm::quat appliedRotation{1.f, 0.f, 0.f, 0.f};
     bool watching = false;        // a jam watch runs (the car drives)
     float watchedSince = 0.f;     // time of the watch's last sample
     glm::vec3 watchedFrom{0.f};   // the car's position then

@@ -7,7 +7,9 @@
 #include "engine/anim/Animator.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
+#include "engine/math/QuaternionMath.h"
 #include "engine/math/Vector3Math.h"
+#include "engine/physics/Rigidbody.h"
 #include "game/core/Section.h"
 #include "game/race/CarDriver.h"
 #include "game/race/RaceRunner.h"
@@ -36,9 +38,29 @@ void SplineRunner::Setup(Section& owner) {
 
 void SplineRunner::StartRace() {
     // The race may start again after a revive: a stopped or wrecked car drives once more.
+    const bool wrecked = driver && driver->HasCrashed();
     if (driver && driver->isRunning) driver->Restart();
     if (playerIndicator) playerIndicator->SetBool("IsRacing", true);
     currentTargetIdx_ = FindClosestIdx(0, static_cast<int>(waypoints.size())).first;
+    // A wreck still lies against what it crashed into, and would crash on it again at once: it
+    // starts from its new line's point nearest to it, facing along the line, at rest.
+    if (wrecked && waypoints.size() >= 2) {
+        const int count = static_cast<int>(waypoints.size());
+        const glm::vec3 at = waypoints[currentTargetIdx_];
+        glm::vec3 ahead = waypoints[Wrap(currentTargetIdx_ + 1, count)] - at;
+        ahead.y = 0.f;
+        const glm::quat facing = glm::dot(ahead, ahead) > 1e-6f ? QuaternionMath::LookRotation(ahead) : transform()->rotation();
+        const glm::vec3 position(at.x, transform()->position().y, at.z);
+        if (Rigidbody* body = driver->rb.get()) {
+            body->SetPosition(position);
+            body->SetRotation(facing);
+            body->SetVelocity(glm::vec3(0.f));
+            body->SetAngularVelocity(glm::vec3(0.f));
+        }
+        transform()->SetPosition(position);
+        transform()->SetRotation(facing);
+        currentTargetIdx_ = Wrap(currentTargetIdx_ + 1, count);
+    }
 }
 
 void SplineRunner::Crash() {

@@ -53,6 +53,14 @@ void UIDrawing::Setup() {
     core->onWarmup += [self] { if (self) self->DidWarmup(); };
     core->onRaceStarted += [self] { if (self) self->DidRaceStart(); };
     core->onRaceCanStart += [self] { if (self) self->OnRaceCanStart(); };
+    // A revive sends the player back to drawing on the same section: the guide and its start
+    // control come back, or the new route could never be raced.
+    core->onRevive += [self] { if (self) self->DidRevive(); };
+}
+
+void UIDrawing::DidRevive() {
+    gameObject()->SetActive(true);
+    StartRedraw(false);
 }
 
 void UIDrawing::StartRace() {

@@ -36,7 +36,7 @@ public:
     int currentWayPointIndex = 0;
     glm::vec3 currentPointToTarget{0.f};
 
-    // Follows the core's warm-ups, race starts and completed drawings (called by the HUD).
+    // Follows the core's warm-ups, race starts, revives and completed drawings (called by the HUD).
     void Setup();
     // For the start control.
     void StartRace();
@@ -46,6 +46,7 @@ public:
 
     void DidWarmup();
     void DidRaceStart();
+    void DidRevive();
     void OnRaceCanStart();
     void OnDrawStart();
     void OnDrawStop();

@@ -44,13 +44,14 @@ grep -q '"event":"onShow".*"level":1,"menu":"MainMenu"' "$work/e.jsonl" || fail 
 if grep -q '^\[error\]' "$work/err.txt"; then fail "errors were logged"; fi
 
 # With the developer's ads, a player shown interstitials (the control cohort) gets one before the
-# victory's controls: the bot closes the placeholder video from its own controls and goes on.
+# victory's controls: the bot closes the placeholder video from its own controls and goes on to the
+# multiply gauge, as a player who watches videos does (tests/apps/dev_gauge.sh follows it further).
 mkdir -p "$work/dev"
 echo '{"Vornak_BrelvikAdapter_Current_Cohort":{"type":"string","value":"Control"}}' >"$work/dev/prefs.json"
 (cd "$work" && "$lapline" --headless --dev --seed 7 --autoplay --frames 4000 --events dev.jsonl --data-dir dev 2>dev.txt)
 grep -q '^\[info\] ShowVideoAd$' "$work/dev.txt" || fail "no interstitial was shown under --dev"
 clicks="$(sed -nE 's/.*"event":"click".*"control":"([^"]*)".*/\1/p' "$work/dev.jsonl" | head -n 4 | tr '\n' ' ')"
-[ "$clicks" = "UIRoot/MainMenu/Play UIRoot/Hud/Drawing/StartHint Ads/Development/Interstitial/Skip UIRoot/Victory/Panel/ContinueNoCoins/ContinueButton " ] ||
+[ "$clicks" = "UIRoot/MainMenu/Play UIRoot/Hud/Drawing/StartHint Ads/Development/Interstitial/Skip UIRoot/Victory/Panel/Gauge " ] ||
     fail "under --dev the clicks were: $clicks"
 if grep -q '^\[error\]' "$work/dev.txt"; then fail "errors were logged under --dev"; fi
 echo "screens autoplay passed ($(grep -c '"event":"click"' "$work/e.jsonl") clicks)"

@@ -13,7 +13,8 @@ class Transform;
 
 // An authored one-shot sound, embedded in other components' data: a clip, an optional template
 // of the playing object and an optional mixer group. Playing it puts a playing object under any
-// parent; that object removes itself when the sound has ended.
+// parent; that object removes itself when the sound has ended — or, with a pools manager in the
+// scene, a default playing object (no template) goes back to its pool to play the next sound.
 struct SFX {
     Ref<SFXInstance> customPrefab;            // optional template of the playing object
     std::shared_ptr<AudioClip> clip;          // optional (the template's own clip otherwise)
@@ -27,6 +28,7 @@ struct SFX {
 
 private:
     SFXInstance* Instanciate(Transform* parent) const;
+    SFXInstance* PlayPooled(Transform* parent) const;
     static SFXInstance* createDefaultInstance(Transform* parent);
 };
 

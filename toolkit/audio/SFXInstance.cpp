@@ -7,6 +7,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "toolkit/base/ComponentsUtils.h"
+#include "toolkit/pooling/PooledObject.h"
+#include "toolkit/pooling/PoolsManager.h"
 
 namespace lapline {
 
@@ -14,12 +16,30 @@ LAPLINE_REGISTER_COMPONENT(SFXInstance)
 
 void SFXInstance::Awake() { ComponentsUtils::GetRequiredComponent(*this, audioSource); }
 
+namespace {
+// The pool mark of a copy that a pool owns, else null.
+PooledObject* PoolCopy(GameObject& go) {
+    PooledObject* pooled = go.GetComponent<PooledObject>();
+    return pooled && pooled->PoolId() != -1 ? pooled : nullptr;
+}
+}  // namespace
+
 void SFXInstance::Update() {
-    if (autoDestroyOnEnd && (!audioSource || !audioSource->isPlaying())) Scene::Destroy(gameObject());
+    if (!autoDestroyOnEnd || (audioSource && audioSource->isPlaying())) return;
+    if (PooledObject* pooled = PoolCopy(*gameObject())) PoolsManager::ReleasePooledObject(pooled);
+    else Scene::Destroy(gameObject());
 }
 
 void SFXInstance::OnDisable() {
-    if (autoDestroyOnEnd) Scene::Destroy(gameObject());
+    if (!autoDestroyOnEnd) return;
+    if (PooledObject* pooled = PoolCopy(*gameObject())) {
+        // Being given back: it stays for the next sound.
+        if (!PoolsManager::IsHandedOut(*pooled)) return;
+        // Switched off, or going with its parent: the pool lets it go (the hierarchy may be
+        // walked at this moment, so it is not moved).
+        pooled->RemoveFromPool();
+    }
+    Scene::Destroy(gameObject());
 }
 
 void SFXInstance::RisingPitchShiftingSemiTone(int semitoneCount) {

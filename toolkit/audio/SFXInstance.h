@@ -11,7 +11,7 @@ namespace lapline {
 class AudioSource;
 
 // The component on each playing sound: removes its object once the sound has ended (or when it
-// is switched off), and shifts the pitch by semitones or along a musical scale — coins landing
+// is switched off) — a copy owned by a pool is given back to it instead once its sound has ended — and shifts the pitch by semitones or along a musical scale — coins landing
 // one after another climb a major scale.
 class SFXInstance : public Behaviour {
     LAPLINE_COMPONENT(SFXInstance, Behaviour)

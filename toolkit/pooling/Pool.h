@@ -26,7 +26,14 @@ public:
     std::size_t FreeCount() const { return freeObjects.size() - freeHead; }
     // The i-th free copy, the one given back longest ago first (null if destroyed since).
     PooledObject* FreeAt(std::size_t i) const { return freeObjects[freeHead + i].get(); }
-    void PushFree(PooledObject& copy) { freeObjects.emplace_back(&copy); }
+    void PushFree(PooledObject& copy) {
+        // The consumed front makes room before the storage would grow.
+        if (freeHead > 0 && freeObjects.size() == freeObjects.capacity()) {
+            freeObjects.erase(freeObjects.begin(), freeObjects.begin() + static_cast<std::ptrdiff_t>(freeHead));
+            freeHead = 0;
+        }
+        freeObjects.emplace_back(&copy);
+    }
     // Takes the free copy given back longest ago; null when no live one is left.
     PooledObject* PopFree();
 

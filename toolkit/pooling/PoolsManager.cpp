@@ -165,6 +165,13 @@ void PoolsManager::ReleaseAllPooledChildren(GameObject* parent) {
     }
 }
 
+bool PoolsManager::IsHandedOut(const PooledObject& copy) {
+    PoolsManager* manager = Instance();
+    if (!manager || copy.PoolId() == -1) return false;
+    const Pool* pool = manager->GetPoolId(copy.PoolId());
+    return pool && pool->IsUsed(copy);
+}
+
 void PoolsManager::SaveCurrentToPreloading() {
     preloadPrefabs.clear();
     for (auto& [id, pool] : pools) preloadPrefabs.push_back(PreloadPrefab{pool.prefab, pool.totalObjectsCount});

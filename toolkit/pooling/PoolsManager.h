@@ -59,6 +59,10 @@ public:
     // Gives back every handed-out copy on `parent`'s object and below it, inactive ones included.
     static void ReleaseAllPooledChildren(GameObject* parent);
 
+    // True while `copy` is handed out by a pool of the scene's manager (false from the moment its
+    // give-back starts).
+    static bool IsHandedOut(const PooledObject& copy);
+
     // Authoring aid: one preload entry per existing pool, counting the copies it has made.
     void SaveCurrentToPreloading();
 

@@ -17,6 +17,23 @@ Cache& C() {
     static Cache c;
     return c;
 }
+// The record of a one-shot call, made with the program and kept from one call to the next: a
+// crash in a race builds nothing.
+VibrationEffectCall MakeOneShotCall() {
+    VibrationEffectCall c;
+    c.function = "createOneShot";
+    c.timings.reserve(1);
+    c.amplitudes.reserve(1);
+    return c;
+}
+VibrationEffectCall oneShotCall = MakeOneShotCall();
+// The bridge's class and field names, made with the program: the first lookup, which may come in
+// the middle of a race, builds no text.
+const std::string kBuildVersion = "android.os.Build$VERSION";
+const std::string kSdkInt = "SDK_INT";
+const std::string kVibrationEffect = "android.os.VibrationEffect";
+const std::string kDefaultAmplitude = "DEFAULT_AMPLITUDE";
+VibrationEffectCall& OneShotCall() { return oneShotCall; }
 }  // namespace
 
 void AndroidVibrationManager::ResetForTests() { C() = Cache{}; }
@@ -31,7 +48,7 @@ bool AndroidVibrationManager::EnsureVibrator() {
 
 int AndroidVibrationManager::getSDKInt() {
     if (!C().sdkInt) {
-        auto v = AndroidRuntime::Current().GetStaticIntField("android.os.Build$VERSION", "SDK_INT");
+        auto v = AndroidRuntime::Current().GetStaticIntField(kBuildVersion, kSdkInt);
         C().sdkInt = v ? *v : -1;
     }
     return *C().sdkInt;
@@ -39,7 +56,7 @@ int AndroidVibrationManager::getSDKInt() {
 
 int AndroidVibrationManager::GetDefaultAmplitude() {
     if (!C().defaultAmplitude) {
-        auto v = AndroidRuntime::Current().GetStaticIntField("android.os.VibrationEffect", "DEFAULT_AMPLITUDE");
+        auto v = AndroidRuntime::Current().GetStaticIntField(kVibrationEffect, kDefaultAmplitude);
         if (!v) return -1;  // not cached: retried on the next call
         C().defaultAmplitude = *v;
     }
@@ -56,7 +73,13 @@ void AndroidVibrationManager::CreateOneShot(std::int64_t ms, int amplitude) {
         OldVibrate(ms);
         return;
     }
-    CreateVibrationEffect("createOneShot", {ms}, {amplitude}, -1);
+    if (!EnsureVibrator()) return;
+    GetVibrationEffectClass();
+    VibrationEffectCall& call = OneShotCall();
+    call.timings.assign(1, ms);
+    call.amplitudes.assign(1, amplitude);
+    call.repeat = -1;
+    AndroidRuntime::Current().Vibrate(call);
 }
 
 void AndroidVibrationManager::CreateOneShot(std::int64_t ms) {

@@ -550,6 +550,38 @@ TEST(PhysicsMotion, ShapesMovedToAnotherLayerFilterByIt) {
     EXPECT_LT(world.GetPosition(box).y, -1.0f);  // layer 5 does not meet the ground: it fell through
 }
 
+TEST(PhysicsContacts, ABodyStillInsideATriggerMeetsItWhenItsLayerChangesToOneTheTriggerSees) {
+    PhysicsWorld world;
+    world.SetLayerCollision(5, 0, false);
+    const PhysicsShapeDef zone = Box({2, 2, 2}, 0, 100);
+    world.CreateBody(Body(PhysicsBodyType::Static, {0, 0, 0}, true), {&zone, 1});
+    PhysicsShapeDef crate = Box({0.5f, 0.5f, 0.5f}, 5, 200);
+    PhysicsBodyDef def = Body(PhysicsBodyType::Dynamic, {0, 0, 0});
+    def.useGravity = false;
+    const PhysicsBodyId box = world.CreateBody(def, {&crate, 1});
+    // Neither moves: only the layer changes make and break the pair.
+    const struct {
+        int layer;
+        PhysicsEventType expected;
+        int count;
+    } cases[] = {{5, PhysicsEventType::TriggerEnter, 0},
+                 {0, PhysicsEventType::TriggerEnter, 1},
+                 {0, PhysicsEventType::TriggerExit, 0},
+                 {5, PhysicsEventType::TriggerExit, 1},
+                 {0, PhysicsEventType::TriggerEnter, 1}};
+    for (const auto& c : cases) {
+        crate.layer = c.layer;
+        world.SetShapes(box, {&crate, 1});
+        int seen = 0;
+        for (int step = 0; step < 3; ++step) {
+            world.Step(kDt);
+            seen += CountEvents(world, c.expected);
+        }
+        EXPECT_EQ(seen, c.count) << "layer " << c.layer;
+        EXPECT_EQ(world.GetPosition(box), glm::vec3(0.f));
+    }
+}
+
 TEST(PhysicsMesh, MoreTrianglesThanBulletCanNumberAreRefused) {
     // 2^21 + 1 triangles, all on one vertex: Bullet keeps a triangle index in 21 bits.
     const std::vector<glm::vec3> vertices(1, glm::vec3(0));

@@ -215,6 +215,8 @@ TEST_F(CoreControllerTest, OneReviveAGameOnTheSameSection) {
     EXPECT_FALSE(core->CanRevive());
     EXPECT_EQ(core->CurrentSection(), section);
     EXPECT_EQ(core->GetCurrentInputsListener(), core->CurrentDrawer());
+    // The crashed route is put away: the player draws a new one.
+    EXPECT_FALSE(core->CurrentDrawer()->IsPathReady());
 
     // The second race runs on the same section with reset lap records.
     PlayerCar()->racer->currentTurn = 3;

@@ -228,6 +228,29 @@ TEST_F(ScreensTest, EachPhaseShowsItsScreen) {
     EXPECT_EQ(log.Count(LogLevel::Error), 0);
 }
 
+// After a revive the player draws again on the same section: the guide comes back with its
+// finger and start marker, and a completed route shows the start control again.
+TEST_F(ScreensTest, AReviveBringsTheDrawingGuideBack) {
+    ASSERT_TRUE(loaded && app && core && root);
+    IntoRace();
+    ASSERT_FALSE(Shown("Hud/Drawing"));
+    core->CurrentSection()->onRunnerDidCrash.Invoke(core->CurrentSection()->player.get());
+    ASSERT_TRUE(core->GameStateMachine.CurrentState() == &core->GS_GAME_OVER);
+    Frames(5);
+    core->Revive();
+    Frames(5);
+    EXPECT_TRUE(Shown("Hud/Drawing/Finger"));
+    EXPECT_TRUE(Shown("Hud/Drawing/Start"));
+    EXPECT_FALSE(Shown("Hud/Drawing/StartHint"));
+    EXPECT_FALSE(core->CurrentDrawer()->IsPathReady());
+    GiveRoute();
+    core->CurrentDrawer()->OnDrawDone.Invoke();
+    Frames(5);
+    EXPECT_TRUE(core->GameStateMachine.CurrentState() == &core->GS_WAIT_FOR_START);
+    EXPECT_TRUE(Shown("Hud/Drawing/StartHint"));
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+}
+
 // A warm-up that keeps a complete route (a replay after a crash) shows no menu.
 TEST_F(ScreensTest, AReplayWithTheKeptRouteShowsNoMenu) {
     ASSERT_TRUE(loaded && root);

@@ -18,6 +18,7 @@
 #include "engine/core/Transform.h"
 #include "toolkit/audio/SFX.h"
 #include "toolkit/audio/SFXInstance.h"
+#include "toolkit/pooling/PoolsManager.h"
 
 using namespace lapline;
 
@@ -140,4 +141,55 @@ TEST_F(SFXTest, ACustomTemplateIsCopiedAndGetsTheClip) {
     SFX bare;
     bare.customPrefab = coin.customPrefab;
     EXPECT_EQ(bare.Play(parent)->gameObject()->name(), "SFX_noclip");
+}
+
+TEST_F(SFXTest, WithAPoolsManagerAPlayedSoundIsGivenBackAndTheNextOneTakesItAfresh) {
+    GameObject* pools = GameObject::Create("Pools", &scene);
+    pools->SetActive(false);
+    GameObject* free = GameObject::Create("Free", pools->transform());
+    auto* manager = pools->AddComponent<PoolsManager>();
+    manager->poolsContainer = free->transform();
+    pools->SetActive(true);
+
+    coin.group = AssetDatabase::Load<AudioMixerGroup>("audio/Mixer.json#Effects");
+    SFXInstance* first = coin.Play(parent);
+    ASSERT_NE(first, nullptr);
+    Ref<GameObject> object(first->gameObject());
+    EXPECT_EQ(object->name(), "SFX_Coin");
+    EXPECT_EQ(object->transform()->parent(), parent);
+    EXPECT_TRUE(object->activeInHierarchy());
+    EXPECT_TRUE(first->audioSource->isPlaying());
+    first->RisingPitchShiftingSemiTone(5);
+    Frames(30);  // the 0.45 s clip has played: back in its pool, not destroyed
+    ASSERT_TRUE(object);
+    EXPECT_EQ(parent->childCount(), 0);
+    EXPECT_EQ(object->transform()->parent(), free->transform());
+    EXPECT_FALSE(object->activeSelf());
+
+    // The next sound reuses it, without the previous one's pitch or group.
+    SFX other;
+    other.clip = AssetDatabase::Load<AudioClip>("audio/Boost.ogg");
+    ASSERT_TRUE(other.clip);
+    SFXInstance* second = other.Play(parent);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(object->name(), "SFX_Boost");
+    EXPECT_EQ(object->transform()->parent(), parent);
+    EXPECT_EQ(second->audioSource->clip, other.clip);
+    EXPECT_EQ(second->audioSource->outputAudioMixerGroup, nullptr);
+    EXPECT_EQ(second->audioSource->pitch, 1.f);
+    EXPECT_TRUE(second->audioSource->isPlaying());
+
+    // Switched off while playing, it goes for good; the pool makes another one next time.
+    object->SetActive(false);
+    Frames(1);
+    EXPECT_FALSE(object);
+    SFXInstance* third = coin.Play(parent);
+    ASSERT_NE(third, nullptr);
+    EXPECT_TRUE(third->audioSource->isPlaying());
+    // Removed with its parent while playing: no pooled copy is left behind under it.
+    Ref<GameObject> thirdObject(third->gameObject());
+    Scene::Destroy(parent->gameObject());
+    Frames(1);
+    EXPECT_FALSE(thirdObject);
 }
