@@ -4,8 +4,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/math/AnimationCurve.h"
-#include "engine/platform/ContentDir.h"
-#include "engine/platform/SafeFile.h"
 
 namespace lapline {
 namespace {
@@ -327,18 +325,8 @@ const AnimationClip* AnimatorController::ClipOf(int state) const {
 namespace {
 // Content files load through the asset database: an Animator's "controller": "anim/Menu.json".
 std::shared_ptr<Asset> LoadControllerFile(const std::string& path, std::string& error) {
-    const std::string full = ContentDir::Resolve(path);
-    std::string text;
-    if (full.empty() || !SafeFile::ReadAll(full, text)) {
-        error = "cannot read the animator controller " + path;
-        return nullptr;
-    }
     Json doc;
-    std::string parseError;
-    if (!ParseJson(text, doc, parseError)) {
-        error = path + ": not valid JSON: " + parseError;
-        return nullptr;
-    }
+    if (!ReadContentJson(path, "animator controller", doc, error)) return nullptr;
     ContentErrors errors;
     auto controller = AnimatorController::FromJson(doc, path, errors);
     for (auto& w : errors.warnings) Log::Warning("Content: " + w);

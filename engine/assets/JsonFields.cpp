@@ -9,6 +9,8 @@
 #include "engine/core/Log.h"
 #include "engine/math/AnimationCurve.h"
 #include "engine/math/Color.h"
+#include "engine/platform/ContentDir.h"
+#include "engine/platform/SafeFile.h"
 
 namespace lapline {
 
@@ -22,6 +24,21 @@ bool ContentErrors::Report() const {
     for (auto& w : warnings) Log::Warning("Content: " + w);
     for (auto& e : errors) Log::Error("Content error: " + e);
     return ok();
+}
+
+bool ReadContentJson(const std::string& path, const std::string& what, Json& out, std::string& error) {
+    const std::string full = ContentDir::Resolve(path);
+    std::string text;
+    if (full.empty() || !SafeFile::ReadAll(full, text)) {
+        error = "cannot read the " + what + " " + path;
+        return false;
+    }
+    std::string parseError;
+    if (!ParseJson(text, out, parseError)) {
+        error = path + ": not valid JSON: " + parseError;
+        return false;
+    }
+    return true;
 }
 
 bool ParseJson(const std::string& text, Json& out, std::string& error) {

@@ -120,6 +120,10 @@ private:
 // Parses JSON text; on failure sets `error` to the parser's message (with its byte position).
 bool ParseJson(const std::string& text, Json& out, std::string& error);
 
+// Reads and parses the content file `path` (a content path). On failure `error` says
+// "cannot read the <what> <path>" or "<path>: not valid JSON: <parser's message>".
+bool ReadContentJson(const std::string& path, const std::string& what, Json& out, std::string& error);
+
 // Loads a definition record from a JSON object; every declared field must be present.
 template <class T>
 bool ReadRecord(const Json& in, T& record, const std::string& file, ContentErrors& errors, bool strict = true) {

@@ -3,8 +3,6 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
-#include "engine/platform/ContentDir.h"
-#include "engine/platform/SafeFile.h"
 
 namespace lapline {
 namespace {
@@ -37,18 +35,8 @@ struct MixerDef {
 std::string At(const char* list, std::size_t i) { return std::string(list) + "[" + std::to_string(i) + "]"; }
 
 std::shared_ptr<AudioMixer> LoadMixerFile(const std::string& path, std::string& error) {
-    const std::string full = ContentDir::Resolve(path);
-    std::string text;
-    if (full.empty() || !SafeFile::ReadAll(full, text)) {
-        error = "cannot read the audio mixer " + path;
-        return nullptr;
-    }
     Json doc;
-    std::string parseError;
-    if (!ParseJson(text, doc, parseError)) {
-        error = path + ": not valid JSON: " + parseError;
-        return nullptr;
-    }
+    if (!ReadContentJson(path, "audio mixer", doc, error)) return nullptr;
     ContentErrors errors;
     auto mixer = AudioMixer::FromJson(doc, path, errors);
     for (auto& w : errors.warnings) Log::Warning("Content: " + w);
