@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -8,7 +9,9 @@ namespace lapline {
 
 // A multicast event: listeners run synchronously, in subscription order. Subscribing or
 // unsubscribing during a call is safe: a listener added during a call is not called by it,
-// a listener removed during a call is not called after its removal.
+// a listener removed during a call is not called after its removal. A call copies nothing:
+// each listener is kept at its own address, which neither growth nor removal moves while a
+// call runs (removals are compacted when the outermost call ends).
 template <class... Args>
 class Event {
 public:
@@ -22,7 +25,7 @@ public:
 
     Id Subscribe(Handler h) {
         Id id = ++nextId_;
-        entries_.push_back({id, std::move(h), true});
+        entries_.push_back({id, std::make_unique<Handler>(std::move(h)), true});
         return id;
     }
     Id operator+=(Handler h) { return Subscribe(std::move(h)); }
@@ -59,15 +62,15 @@ public:
         const std::size_t n = entries_.size();
         for (std::size_t i = 0; i < n; ++i) {
             if (!entries_[i].alive) continue;
-            // Copy: the vector may grow while the handler runs.
-            Handler h = entries_[i].handler;
+            // Held by its own address: the vector may grow while the handler runs.
+            Handler& h = *entries_[i].handler;
             h(args...);
         }
     }
     void operator()(Args... args) { Invoke(args...); }
 
 private:
-    struct Entry { Id id; Handler handler; bool alive; };
+    struct Entry { Id id; std::unique_ptr<Handler> handler; bool alive; };
     void Compact() {
         std::erase_if(entries_, [](const Entry& e) { return !e.alive; });
     }
