@@ -107,11 +107,14 @@ private:
 // LAPLINE_COMPONENT the declared types are compared; any other class (an interface a component
 // implements, an undeclared intermediate base) is asked of the language's dynamic_cast.
 template <class T>
+concept DeclaredComponentClass = requires { typename T::DeclaredComponent; } &&
+                                 std::is_same_v<typename T::DeclaredComponent, std::remove_cv_t<T>>;
+
+template <class T>
 T* ComponentCast(Component* c) {
     if constexpr (std::is_same_v<std::remove_cv_t<T>, Component>) {
         return c;
-    } else if constexpr (requires { typename T::DeclaredComponent; } &&
-                         std::is_same_v<typename T::DeclaredComponent, std::remove_cv_t<T>>) {
+    } else if constexpr (DeclaredComponentClass<T>) {
         if (!c) return nullptr;
         const ComponentType* type = &c->componentType();
         constexpr int depth = T::kComponentType.depth;
