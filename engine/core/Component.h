@@ -43,7 +43,9 @@ public:
     ~Component() override;
 
     GameObject* gameObject() const { return gameObject_; }
-    Transform* transform() const;
+    // Inline: read many times a frame. A component stays on the object it was made on, so its
+    // transform is looked up once.
+    Transform* transform() const { return transform_ ? transform_ : FindTransform(); }
     const std::string& name() const;
     Scene* scene() const;
 
@@ -94,7 +96,9 @@ private:
     friend class InstantiatorAccess;
     friend class NodeBuilder;
     enum : std::uint8_t { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4 };
+    Transform* FindTransform() const;
     GameObject* gameObject_ = nullptr;
+    mutable Transform* transform_ = nullptr;  // gameObject_'s, once asked for
     std::uint8_t hooks_ = kFixedUpdate | kUpdate | kLateUpdate;
     bool awoken_ = false;
     bool started_ = false;
