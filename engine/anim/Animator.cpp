@@ -87,7 +87,6 @@ void Animator::ResetParameters(bool warnUnknown) const {
 }
 
 void Animator::ResetState() const {
-    sampledValid_ = false;
     current_ = {};
     source_ = {};
     blending_ = false;
@@ -208,12 +207,6 @@ void Animator::Step(float dt) {
         from_.assign(n, 0.f);
         to_.assign(n, 0.f);
         touched_.assign(n, 0);
-        // Room for the largest clip's values, so that entering a state never allocates.
-        std::size_t curves = 0;
-        for (std::size_t i = 0; i < ctrl->states().size(); ++i)
-            if (const AnimationClip* clip = ctrl->ClipOf(static_cast<int>(i))) curves = std::max(curves, clip->curves.size());
-        sampled_.assign(curves, 0.f);
-        sampledValid_ = false;
     }
     if (current_.state < 0) {
         current_ = {ctrl->defaultState(), 0.f, true};
@@ -245,27 +238,9 @@ void Animator::Apply() {
     if (!blending_) {
         if (const AnimationClip* clip = ctrl.ClipOf(current_.state)) {
             const float t = ClipTime(*clip, current_.time);
-            // The same state at the same clip time as the last frame (a clip played to its end
-            // holds its last time) has the same values: they are written again, not evaluated.
-            const bool same = sampledValid_ && sampledState_ == current_.state && sampledTime_ == t &&
-                              sampled_.size() >= clip->curves.size();
-            for (std::size_t k = 0; k < clip->curves.size(); ++k) {
-                const auto& c = clip->curves[k];
-                float value;
-                if (same) {
-                    value = sampled_[k];
-                } else {
-                    value = c.curve.Evaluate(t);
-                    if (k < sampled_.size()) sampled_[k] = value;
-                }
-                bindings_.Write(static_cast<std::size_t>(c.binding), value);
-            }
-            sampledValid_ = sampled_.size() >= clip->curves.size();
-            sampledState_ = current_.state;
-            sampledTime_ = t;
+            for (const auto& c : clip->curves) bindings_.Write(static_cast<std::size_t>(c.binding), c.curve.Evaluate(t));
         }
     } else {
-        sampledValid_ = false;
         const float w = blendDuration_ > 0.f ? std::clamp(blendElapsed_ / blendDuration_, 0.f, 1.f) : 1.f;
         from_ = snapshot_;
         to_ = snapshot_;
@@ -353,7 +328,6 @@ void Animator::StartTransition(const AnimatorStateTransition& t) {
         blendDuration_ = t.duration;
     }
     current_ = {t.destination, 0.f, true};
-    sampledValid_ = false;
 }
 
 // ------------------------------------------------------------------ state info

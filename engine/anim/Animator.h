@@ -34,8 +34,6 @@ enum class AnimatorUpdateMode {
 // (a hide that disables its panel while a show fades in).
 // When its object is deactivated the animator goes back to its default state and starting
 // parameter values, unless keepAnimatorStateOnDisable.
-// A state held at the same clip time as the frame before (a clip played to its end) writes the
-// values it evaluated then, without evaluating its curves again.
 class Animator final : public Behaviour {
     LAPLINE_COMPONENT(Animator, Behaviour)
 public:
@@ -129,12 +127,6 @@ private:
     AnimatorBindings bindings_;
     std::vector<float> snapshot_, from_, to_;
     std::vector<std::uint8_t> touched_;
-    // The curve values of the last plain (not cross-faded) frame, of sampledState_ at clip time
-    // sampledTime_.
-    std::vector<float> sampled_;
-    mutable bool sampledValid_ = false;
-    int sampledState_ = -1;
-    float sampledTime_ = 0.f;
 };
 
 }  // namespace lapline
