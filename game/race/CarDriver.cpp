@@ -146,7 +146,7 @@ void CarDriver::ParkColliders(GameObject& holder) {
     // Walked in place rather than collected, so a car stopping in a race allocates nothing
     // (parkedLayers keeps its room from one race to the next).
     for (const auto& component : holder.components()) {
-        if (component->IsDestroyed() || !dynamic_cast<const Collider*>(component.get())) continue;
+        if (component->IsDestroyed() || !ComponentCast<Collider>(component.get())) continue;
         bool seen = false;
         for (const auto& [object, layer] : parkedLayers) seen = seen || object.get() == &holder;
         if (!seen) {
