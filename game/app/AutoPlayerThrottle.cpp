@@ -71,8 +71,8 @@ int AutoPlayerThrottle::FindNearest(const glm::vec2& position) {
     int best = -1;
     float bestDistance = 0.f;
     if (nearest >= 0) {
-        for (int k = -kSearchBehind; k <= kSearchAhead; ++k) {
-            const int i = ((nearest + k) % n + n) % n;
+        int i = ((nearest - kSearchBehind) % n + n) % n;
+        for (int k = -kSearchBehind; k <= kSearchAhead; ++k, i = i + 1 == n ? 0 : i + 1) {
             const float d = distance2(i);
             if (best < 0 || d < bestDistance) {
                 best = i;
