@@ -97,7 +97,8 @@ private:
         std::vector<Ref<Collider>> colliders;  // shape order
         std::vector<Collider*> next;           // scratch of Reassociate
         std::vector<PhysicsShapeDef> shapes;   // as given to the world
-        std::uint64_t syncedVersion = 0;
+        std::uint64_t syncedVersion = 0;  // the followed transform's version the body's pose is of
+        std::uint64_t followVersion = 0;  // its version as last read (Refresh, moves by this system)
         bool shapesDirty = true;
         // Rigid-body fields as given to the world.
         float mass = 0.0f, drag = 0.0f, angularDrag = 0.0f;

@@ -716,7 +716,7 @@ bool PhysicsWorld::OnlySolidBodyOn(PhysicsBodyId id, std::uint32_t layerMask) co
 }
 
 bool PhysicsWorld::RaycastMesh(PhysicsBodyId id, const glm::vec3& origin, const glm::vec3& direction,
-                               float maxDistance, int hint, PhysicsRaycastHit& hit) const {
+                               float maxDistance, int hint, PhysicsRaycastHit& hit, PhysicsRayCache* cache) const {
     if (!IsValid(id)) return false;
     const PhysicsBody& body = *bodies_[id.index];
     const PhysicsMeshShape* mesh = body.RootMesh();
@@ -735,7 +735,7 @@ bool PhysicsWorld::RaycastMesh(PhysicsBodyId id, const glm::vec3& origin, const 
     float fraction = 1.0f;
     btVector3 normal;
     int triangle = -1;
-    if (!mesh->Raycast(toLocal * from, toLocal * to, flags, hint, fraction, normal, triangle)) return false;
+    if (!mesh->Raycast(toLocal * from, toLocal * to, flags, hint, fraction, normal, triangle, cache)) return false;
     btVector3 point;
     point.setInterpolate3(from, to, fraction);
     hit.point = bullet::ToGlm(point);
