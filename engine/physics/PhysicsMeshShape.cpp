@@ -183,6 +183,11 @@ bool PhysicsMeshShape::Raycast(const btVector3& from, const btVector3& to, unsig
                             qhi[2] <= cache->boxMax[2];
         if (!covers) FillRayCache(*cache, from, to, qlo, qhi);
     }
+    if (cache) {
+        cache->lastFrom[0] = from.x();
+        cache->lastFrom[1] = from.y();
+        cache->lastFrom[2] = from.z();
+    }
     if (cache && cache->mesh == serial_) {
         // The box holds the query box, so every leaf the walk would visit is listed, in the
         // walk's order; the same overlap test picks the same ones.
@@ -202,9 +207,11 @@ bool PhysicsMeshShape::Raycast(const btVector3& from, const btVector3& to, unsig
     return true;
 }
 
-// Lists the leaves around the whole segment, grown by half its length each way, so that the
-// next rays of a caller moving along find their triangles there; a crowded part of the mesh that
-// does not fit gets a smaller margin, then the query box alone, and failing that no list.
+// Lists the leaves around the segment and where the caller is heading: the segment's box grown
+// by a quarter of its length, stretched over the next steps of its move since the previous ray
+// (a car's ray sweeps along the road), so that the rays to come find their triangles there. A
+// crowded part of the mesh that does not fit gets a shorter stretch, then the query box alone,
+// and failing that no list.
 void PhysicsMeshShape::FillRayCache(PhysicsRayCache& cache, const btVector3& from, const btVector3& to,
                                     const unsigned short* qlo, const unsigned short* qhi) const {
     auto fill = [&](const unsigned short* boxMin, const unsigned short* boxMax) {
@@ -230,16 +237,23 @@ void PhysicsMeshShape::FillRayCache(PhysicsRayCache& cache, const btVector3& fro
         cache.mesh = serial_;
         return true;
     };
+    // The move since the previous ray of this cache, if it was on this mesh.
+    btVector3 move(0, 0, 0);
+    if (cache.mesh == serial_) move = from - btVector3(cache.lastFrom[0], cache.lastFrom[1], cache.lastFrom[2]);
     cache.mesh = 0;
-    const btScalar length = (to - from).length();
+    const btScalar margin = 0.25f * (to - from).length();
     btVector3 lo = from, hi = from;
     lo.setMin(to);
     hi.setMax(to);
-    for (const btScalar share : {0.5f, 0.125f}) {
-        const btVector3 margin(share * length, share * length, share * length);
+    lo -= btVector3(margin, margin, margin);
+    hi += btVector3(margin, margin, margin);
+    for (const btScalar steps : {8.0f, 2.0f}) {
+        btVector3 reachLo = lo, reachHi = hi;
+        reachLo.setMin(lo + move * steps);
+        reachHi.setMax(hi + move * steps);
         unsigned short grownMin[3], grownMax[3];
-        bvh_->quantizeWithClamp(grownMin, lo - margin, 0);
-        bvh_->quantizeWithClamp(grownMax, hi + margin, 1);
+        bvh_->quantizeWithClamp(grownMin, reachLo, 0);
+        bvh_->quantizeWithClamp(grownMax, reachHi, 1);
         if (fill(grownMin, grownMax)) return;
     }
     if (!fill(qlo, qhi)) {

@@ -88,6 +88,7 @@ struct PhysicsRayCache {
     std::uint64_t mesh = 0;  // serial of the mesh shape the list belongs to; 0 for none
     std::uint16_t boxMin[3] = {0, 0, 0};  // the box, in the mesh tree's quantized space
     std::uint16_t boxMax[3] = {0, 0, 0};
+    float lastFrom[3] = {0, 0, 0};  // the start of the previous ray, in the mesh's space
     int count = 0;
     int triangles[kMaxTriangles] = {};
     std::uint16_t triangleMin[kMaxTriangles][3] = {};
