@@ -220,7 +220,7 @@ void PhysicsMeshShape::FillRayCache(PhysicsRayCache& cache, const btVector3& fro
         bvh_->ForEachLeafInBox(boxMin, boxMax, [&](const btQuantizedBvhNode& leaf) {
             if (cache.count == PhysicsRayCache::kMaxTriangles) {
                 fits = false;
-                return;
+                return false;
             }
             const int i = cache.count++;
             cache.triangles[i] = leaf.getTriangleIndex();
@@ -228,6 +228,7 @@ void PhysicsMeshShape::FillRayCache(PhysicsRayCache& cache, const btVector3& fro
                 cache.triangleMin[i][a] = leaf.m_quantizedAabbMin[a];
                 cache.triangleMax[i][a] = leaf.m_quantizedAabbMax[a];
             }
+            return true;
         });
         if (!fits) return false;
         for (int a = 0; a < 3; ++a) {
@@ -247,7 +248,7 @@ void PhysicsMeshShape::FillRayCache(PhysicsRayCache& cache, const btVector3& fro
     hi.setMax(to);
     lo -= btVector3(margin, margin, margin);
     hi += btVector3(margin, margin, margin);
-    for (const btScalar steps : {8.0f, 2.0f}) {
+    for (const btScalar steps : {12.0f, 3.0f}) {
         btVector3 reachLo = lo, reachHi = hi;
         reachLo.setMin(lo + move * steps);
         reachHi.setMax(hi + move * steps);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -261,10 +262,19 @@ void PhysicsSystem::UpdateRecord(int index) {
         bindingsStale_ = true;
         return;
     }
-    // One walk up the hierarchy per body and step: colliders on the followed object share it,
-    // and the pose sync after this reads it again.
-    const std::uint64_t version = follow->version();
+    // A static collider whose world matrix is the one its body was placed with has not moved
+    // (a move of its own or of an ancestor dirties it, and the read brings it up to date): it
+    // keeps its versions, without a walk up the hierarchy. Otherwise one walk per body and step:
+    // colliders on the followed object share it, and the pose sync after this reads it again.
+    const bool fixed = !r.rigidbody.IsSet() && !r.carrier.IsSet();
+    const bool unmoved = fixed && r.placed && r.body.IsSet() && !r.shapesDirty &&
+                         std::memcmp(&follow->localToWorldMatrix(), &r.placedMatrix, sizeof(glm::mat4)) == 0;
+    const std::uint64_t version = unmoved ? r.syncedVersion : follow->version();
     r.followVersion = version;
+    if (fixed && !unmoved) {
+        r.placedMatrix = follow->localToWorldMatrix();
+        r.placed = true;
+    }
     auto versionOf = [follow, version](const Transform* t) { return t == follow ? version : t->version(); };
     bool changed = r.shapesDirty || !r.body.IsSet();
     for (auto& ref : r.colliders) {

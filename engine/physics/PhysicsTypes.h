@@ -84,7 +84,7 @@ struct PhysicsRaycastHit {
 // triangles of the list, so it is answered from the list without walking the tree, testing the
 // very triangles the walk would test, in the same order. Fixed size: filling it never allocates.
 struct PhysicsRayCache {
-    static constexpr int kMaxTriangles = 32;
+    static constexpr int kMaxTriangles = 48;
     std::uint64_t mesh = 0;  // serial of the mesh shape the list belongs to; 0 for none
     std::uint16_t boxMin[3] = {0, 0, 0};  // the box, in the mesh tree's quantized space
     std::uint16_t boxMax[3] = {0, 0, 0};

@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <string>
 
@@ -707,8 +708,8 @@ bool PhysicsWorld::OnlySolidBodyOn(PhysicsBodyId id, std::uint32_t layerMask) co
     if (!IsValid(id)) return false;
     const PhysicsBody& body = *bodies_[id.index];
     if (!body.inWorld || body.isTrigger || (static_cast<std::uint32_t>(body.group) & layerMask) == 0) return false;
-    for (int layer = 0; layer < 32; ++layer) {
-        if (!(layerMask >> layer & 1u)) continue;
+    for (std::uint32_t layers = layerMask; layers != 0; layers &= layers - 1) {
+        const int layer = std::countr_zero(layers);
         const int own = static_cast<std::uint32_t>(body.group) >> layer & 1u ? 1 : 0;
         if (solidOnLayer_[layer] != own) return false;
     }
