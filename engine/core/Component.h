@@ -119,6 +119,8 @@ T* ComponentCast(Component* c) {
     if constexpr (std::is_same_v<std::remove_cv_t<T>, Component>) {
         return c;
     } else if constexpr (DeclaredComponentClass<T>) {
+        static_assert(std::is_base_of_v<typename T::Super, std::remove_cv_t<T>>,
+                      "LAPLINE_COMPONENT names a base the class does not derive from");
         if (!c) return nullptr;
         const ComponentType* type = &c->componentType();
         constexpr int depth = T::kComponentType.depth;
