@@ -54,11 +54,27 @@ TEST_F(UITestWorld, NothingIsRebuiltWhenNothingChanged) {
     EXPECT_EQ(ui.stats().rectsLaidOut, 1);
     EXPECT_EQ(ui.stats().graphicsRebuilt, 0) << "a move re-places the mesh without building it";
     EXPECT_EQ(ui.stats().graphicsMoved, 1);
+    EXPECT_EQ(ui.stats().batchesRebuilt, 0) << "its vertices go in place";
+    EXPECT_EQ(ui.stats().batchesPatched, 1);
+    EXPECT_GT(ui.drawLists().front()->version, version);
+    // Where an image's vertices lie in the batch: after those of the images before it.
+    auto firstVertex = [&](int image) {
+        std::size_t at = 0;
+        for (int i = 0; i < image; ++i) at += images[static_cast<std::size_t>(i)]->screenVertices().size();
+        return at;
+    };
+    EXPECT_EQ(ui.drawLists().front()->vertices[firstVertex(5)].position.y, images[5]->screenVertices()[0].position.y);
+
+    images[7]->SetColor(Color(0.f, 0.f, 1.f, 1.f));
+    Frame();
+    EXPECT_EQ(ui.stats().graphicsRebuilt, 0) << "a colour is rewritten in place";
+    EXPECT_EQ(ui.stats().graphicsRecolored, 1);
+    EXPECT_EQ(ui.drawLists().front()->vertices[firstVertex(7)].color, glm::u8vec4(0, 0, 255, 255));
 
     group->SetAlpha(0.5f);
     Frame();
     EXPECT_EQ(ui.stats().graphicsRebuilt, 0) << "group alpha is applied while batching";
-    EXPECT_EQ(ui.stats().batchesRebuilt, 1);
+    EXPECT_EQ(ui.stats().batchesRebuilt + ui.stats().batchesPatched, 1);
     EXPECT_EQ(ui.drawLists().front()->vertices.front().color.a, 128);
 
     // Interleaving the textures splits the runs.
@@ -73,7 +89,33 @@ TEST_F(UITestWorld, NothingIsRebuiltWhenNothingChanged) {
     Screen::SetSize(960, 540);
     Frame();
     EXPECT_GT(ui.stats().rectsLaidOut, 0);
-    EXPECT_EQ(ui.stats().batchesRebuilt, 1);
+    EXPECT_EQ(ui.stats().graphicsMoved, 20);
+    EXPECT_EQ(ui.stats().batchesRebuilt + ui.stats().batchesPatched, 1);
+}
+
+// Nobody draws (headless): frames lay out and hit-test as ever but build no geometry; whoever
+// asks for it then gets what a drawing frame would have built.
+TEST_F(UITestWorld, GeometryIsBuiltOnlyWhenTheDrawingSideAsks) {
+    Canvas* canvas = MakeCanvas();
+    Image* img = MakeImage("I", canvas, {0, 0}, {100, 100});
+    Image* other = MakeImage("J", canvas, {200, 0}, {100, 100});
+    Frame();
+    EXPECT_EQ(img->rebuildCount(), 0u);
+    img->SetType(Image::Type::Filled);
+    img->SetFillAmount(0.25f);
+    other->rectTransform()->SetAnchoredPosition({250, 0});
+    for (int i = 0; i < 3; ++i) Frame();
+    EXPECT_EQ(img->rebuildCount(), 0u);
+    EXPECT_EQ(other->transform()->localPosition().x, 250.f) << "the layout ran";
+    std::vector<GameObject*> hits;
+    UIEventSystem::Current()->RaycastAll({270 + 125, 480}, hits);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0], other->gameObject());
+    const UIDrawList& list = *ui.drawLists().front();
+    EXPECT_EQ(img->rebuildCount(), 1u);
+    EXPECT_EQ(list.vertices.size(), 8u);
+    EXPECT_EQ(list.commands.size(), 1u);
+    EXPECT_EQ(list.vertices[4].position.x, 270.f + 125.f - 25.f) << "the moved image as laid out";
 }
 
 // Sprites of one texture share a draw call across a graphic of another texture drawn between
@@ -94,7 +136,7 @@ TEST_F(UITestWorld, BatchingMergesAcrossOnlyWhatDoesNotOverlap) {
     EXPECT_EQ(list.commands[0].indexCount, 12u) << "both red sprites in the first call";
 
     second->rectTransform()->SetAnchoredPosition({50, 0});  // now over the blue one
-    ui.Update();
+    ui.BuildDrawLists();
     ASSERT_EQ(list.commands.size(), 3u);
     EXPECT_EQ(list.commands[1].material.texture, b->texture());
     EXPECT_EQ(list.commands[2].material.texture, a->texture()) << "the red sprite stays on top";
