@@ -1,6 +1,7 @@
 #include "engine/ui/UISystem.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -28,6 +29,7 @@ UISystem::UISystem(Engine& engine, RenderSystem* render) : engine_(engine), rend
     previous_ = CurrentSystem();
     CurrentSystem() = this;
     events_ = std::make_unique<UIEventSystem>(*this);
+    spare_.reserve(kSpareEntries);
     engine_.AddSystem(this);
     // Drawn as an overlay of the render system, so it lands over the 3D scene whatever the order
     // the systems were added in.
@@ -86,7 +88,8 @@ void UISystem::Relist() {
     kept.clear();
     for (Canvas* c : Canvas::allCanvases()) {
         if (!c->isActiveAndEnabled() || !c->isRootCanvas()) continue;
-        // An entry keeps its draw list (and the back end's buffers) while its canvas lives.
+        // An entry keeps its draw list (and the back end's buffers) while its canvas lives, and
+        // its storage when the canvas is switched off and on again (a screen shown anew).
         std::unique_ptr<CanvasEntry> entry;
         for (auto& old : canvases_) {
             if (old && old->canvas == c) {
@@ -94,10 +97,18 @@ void UISystem::Relist() {
                 break;
             }
         }
-        if (!entry) {
-            entry = std::make_unique<CanvasEntry>();
-            entry->canvas = c;
+        for (std::size_t i = 0; !entry && i < spare_.size(); ++i) {
+            if (spare_[i]->canvas == c) {
+                entry = std::move(spare_[i]);
+                spare_.erase(spare_.begin() + static_cast<std::ptrdiff_t>(i));
+            }
         }
+        if (!entry && !spare_.empty()) {
+            entry = std::move(spare_.back());
+            spare_.pop_back();
+        }
+        if (!entry) entry = std::make_unique<CanvasEntry>();
+        entry->canvas = c;
         entry->nodes.clear();
         entry->graphicNodes.clear();
         ListNode(*entry, c->gameObject(), -1, -1);
@@ -108,11 +119,16 @@ void UISystem::Relist() {
         entry->interactable.assign(n, 1);
         entry->batched.assign(entry->graphicNodes.size(), Batched{});
         entry->pending.clear();
+        entry->pending.reserve(entry->graphicNodes.size());
         entry->batchDirty = true;
         kept.push_back(std::move(entry));
     }
+    // Entries of canvases switched off are kept (a few) for when they or others come back.
+    for (auto& old : canvases_) {
+        if (old && spare_.size() < kSpareEntries) spare_.push_back(std::move(old));
+    }
     canvases_.swap(kept);
-    kept.clear();  // entries of canvases that are gone
+    kept.clear();  // entries of canvases that are gone, beyond the spares
 }
 
 void UISystem::ListNode(CanvasEntry& entry, GameObject* go, int parent, int rectParent) {
@@ -123,9 +139,14 @@ void UISystem::ListNode(CanvasEntry& entry, GameObject* go, int parent, int rect
     for (const auto& c : go->components()) {
         if (c->IsDestroyed()) continue;
         Component* raw = c.get();
-        if (!n.rect) n.rect = dynamic_cast<RectTransform*>(raw);
-        if (!n.group) n.group = dynamic_cast<CanvasGroup*>(raw);
-        if (!n.graphic) {
+        // Rectangles and groups are final classes: their exact type tells them apart cheaply, so
+        // the one cast left is the graphic's.
+        const std::type_info& type = typeid(*raw);
+        if (type == typeid(RectTransform)) {
+            if (!n.rect) n.rect = static_cast<RectTransform*>(raw);
+        } else if (type == typeid(CanvasGroup)) {
+            if (!n.group) n.group = static_cast<CanvasGroup*>(raw);
+        } else if (!n.graphic) {
             auto* g = dynamic_cast<Graphic*>(raw);
             if (g && g->isActiveAndEnabled()) n.graphic = g;
         }

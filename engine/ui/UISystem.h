@@ -164,6 +164,8 @@ private:
     std::unique_ptr<UIEventSystem> events_;
     std::vector<std::unique_ptr<CanvasEntry>> canvases_;
     std::vector<std::unique_ptr<CanvasEntry>> relisted_;  // Relist's working list, kept for its storage
+    std::vector<std::unique_ptr<CanvasEntry>> spare_;     // entries of canvases switched off
+    static constexpr std::size_t kSpareEntries = 8;
     std::vector<DrawnGraphic> order_;
     std::uint64_t listedHierarchy_ = 0;
     std::uint64_t listing_ = 0;  // bumped on each relist (rectangles know which listing placed them)
