@@ -149,23 +149,25 @@ const UIMesh& Graphic::mesh() {
 }
 
 const std::vector<UIVertex>& Graphic::screenVertices() {
-    if (const RectTransform* r = rectTransform()) UpdateGeometry(*r, *r->transform());
+    if (const RectTransform* r = rectTransform()) {
+        const Transform* t = r->transform();
+        const std::uint64_t version = t->version();
+        const bool mayHaveMoved = version != placedTransformVersion_;
+        placedTransformVersion_ = version;
+        UpdateGeometry(*r, *t, mayHaveMoved);
+    }
     return screenVertices_;
 }
 
-Graphic::GeometryUpdate Graphic::UpdateGeometry(const RectTransform& rect, const Transform& placement) {
+Graphic::GeometryUpdate Graphic::UpdateGeometry(const RectTransform& rect, const Transform& placement,
+                                                bool mayHaveMoved) {
     const std::uint64_t shape = shapeVersion_;
     const bool colorOnly = !verticesDirty_ && colorDirty_ && rect.rectVersion() == builtRectVersion_;
     RefreshMesh(rect);
     const bool meshChanged = meshVersion_ != placedMeshVersion_;
-    bool moved = false;
-    const std::uint64_t version = placement.version();
-    if (version != placedTransformVersion_) {
-        // A new version may come from a write that left the placement as it was (an animation
-        // holding its last pose): the vertices move only when the matrix did.
-        moved = placement.localToWorldMatrix() != placedMatrix_;
-        placedTransformVersion_ = version;
-    }
+    // A write may leave the placement as it was (an animation holding its last pose): the
+    // vertices move only when the matrix did.
+    const bool moved = mayHaveMoved && placement.localToWorldMatrix() != placedMatrix_;
     if (!meshChanged && !moved) return GeometryUpdate::None;
     const bool rebuilt = meshChanged && !(colorOnly && shape == shapeVersion_);
     Place(placement.localToWorldMatrix(), moved || rebuilt);

@@ -82,9 +82,10 @@ public:
     const std::vector<UIVertex>& screenVertices();
     // The UI system's side: brings the mesh up to date and moves it to the screen with the
     // Transform `placement` (the rectangle's, whose world is screen pixels) when it was rebuilt,
-    // recoloured or moved.
+    // recoloured or moved. `mayHaveMoved` false: the caller knows the placement is as it was
+    // (its world matrix is then not even looked at).
     enum class GeometryUpdate { None, Recolored, Moved, Rebuilt };
-    GeometryUpdate UpdateGeometry(const RectTransform& rect, const Transform& placement);
+    GeometryUpdate UpdateGeometry(const RectTransform& rect, const Transform& placement, bool mayHaveMoved);
     // Bumped whenever a rebuild changes the mesh's vertex count, triangles or runs (a batch that
     // holds the mesh must be put together again; otherwise it takes the new vertices in place).
     std::uint64_t shapeVersion() const { return shapeVersion_; }

@@ -82,7 +82,7 @@ const UISystem::Stats& UISystem::stats() {
 
 void UISystem::Relist() {
     listedHierarchy_ = GameObject::HierarchyVersion();
-    ++listing_;
+    listing_ = ++listings_;
     // The new list is built in storage kept from the last time (the old entries are moved out).
     std::vector<std::unique_ptr<CanvasEntry>>& kept = relisted_;
     kept.clear();
@@ -118,6 +118,9 @@ void UISystem::Relist() {
         entry->blocks.assign(n, 1);
         entry->interactable.assign(n, 1);
         entry->batched.assign(entry->graphicNodes.size(), Batched{});
+        entry->placed.resize(n);
+        entry->moved.assign(n, 1);
+        entry->placedValid = false;
         entry->pending.clear();
         entry->pending.reserve(entry->graphicNodes.size());
         entry->batchDirty = true;
@@ -134,6 +137,7 @@ void UISystem::Relist() {
 void UISystem::ListNode(CanvasEntry& entry, GameObject* go, int parent, int rectParent) {
     if (!go->activeInHierarchy() || go->IsDestroyed()) return;
     Node n;
+    n.transform = go->transform();
     n.parent = parent;
     n.rectParent = rectParent;
     for (const auto& c : go->components()) {
@@ -278,7 +282,34 @@ void UISystem::BuildDrawLists() {
     }
 }
 
+void UISystem::FindMoved(CanvasEntry& e) {
+    // A node moved when its local placement changed or a node above it moved; the canvas itself
+    // by its world matrix (whatever may lie above it). Transforms that did not move are not
+    // resolved at all.
+    const std::size_t n = e.nodes.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const Node& node = e.nodes[i];
+        const Transform* t = node.transform;
+        bool moved;
+        if (node.parent < 0) {
+            const glm::mat4& world = t->localToWorldMatrix();
+            moved = !e.placedValid || world != e.placedRoot;
+            e.placedRoot = world;
+        } else {
+            moved = !e.placedValid || e.moved[static_cast<std::size_t>(node.parent)] != 0;
+        }
+        const CanvasEntry::Placement now{t->localPosition(), t->localRotation(), t->localScale()};
+        if (!(now == e.placed[i])) {
+            e.placed[i] = now;
+            moved = true;
+        }
+        e.moved[i] = moved;
+    }
+    e.placedValid = true;
+}
+
 void UISystem::UpdateGeometry(CanvasEntry& e) {
+    FindMoved(e);
     auto pend = [&e](std::size_t k, bool moved) {
         Batched& b = e.batched[k];
         if (!b.pending) {
@@ -291,7 +322,7 @@ void UISystem::UpdateGeometry(CanvasEntry& e) {
         const auto i = static_cast<std::size_t>(e.graphicNodes[k]);
         const Node& node = e.nodes[i];
         Batched& b = e.batched[k];
-        switch (node.graphic->UpdateGeometry(*node.rect, *node.rect->transform())) {
+        switch (node.graphic->UpdateGeometry(*node.rect, *node.transform, e.moved[i] != 0)) {
             case Graphic::GeometryUpdate::Rebuilt:
                 ++stats_.graphicsRebuilt;
                 // The same shape again (a counter's next number): its vertices go in place.

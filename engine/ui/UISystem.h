@@ -3,7 +3,10 @@
 #include <memory>
 #include <vector>
 
+#include <glm/gtc/quaternion.hpp>
+#include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
 #include "engine/core/Engine.h"
@@ -13,6 +16,7 @@ namespace lapline {
 class GameObject;
 class RenderBackend;
 class RenderSystem;
+class Transform;
 }  // namespace lapline
 
 namespace lapline::ui {
@@ -93,6 +97,7 @@ public:
 
 private:
     struct Node {
+        Transform* transform = nullptr;
         RectTransform* rect = nullptr;
         Graphic* graphic = nullptr;
         CanvasGroup* group = nullptr;
@@ -116,6 +121,19 @@ private:
         std::vector<int> graphicNodes; // nodes that draw, in draw order
         std::vector<Batched> batched;  // per graphic node
         std::vector<std::uint32_t> pending;  // graphic indices whose vertices changed
+        // Per node, the local placement its Transform had when the geometry was last brought up
+        // to date (a node whose placement and parents' are unchanged has not moved, however its
+        // Transform was written to), and whether it moved in this pass.
+        struct Placement {
+            glm::vec3 position{0.f};
+            glm::quat rotation{1.f, 0.f, 0.f, 0.f};
+            glm::vec3 scale{1.f};
+            bool operator==(const Placement&) const = default;
+        };
+        std::vector<Placement> placed;
+        std::vector<std::uint8_t> moved;
+        glm::mat4 placedRoot{0.f};  // the canvas's own world matrix then
+        bool placedValid = false;
         // Per node: the rectangle changed in this layout pass; the groups' state.
         std::vector<std::uint8_t> rectChanged;
         std::vector<float> alpha;
@@ -134,6 +152,7 @@ private:
     void LayoutRange(CanvasEntry& entry, int first, int end, bool firstParentChanged, bool all,
                      const glm::vec2& screen);
     void UpdateStates(CanvasEntry& entry);
+    void FindMoved(CanvasEntry& entry);
     void UpdateGeometry(CanvasEntry& entry);
     void Batch(CanvasEntry& entry);
     void Patch(CanvasEntry& entry);
@@ -168,7 +187,10 @@ private:
     static constexpr std::size_t kSpareEntries = 8;
     std::vector<DrawnGraphic> order_;
     std::uint64_t listedHierarchy_ = 0;
-    std::uint64_t listing_ = 0;  // bumped on each relist (rectangles know which listing placed them)
+    // This system's latest listing: a number unique among all listings of all UI systems, so a
+    // rectangle names the listing that placed it unambiguously.
+    std::uint64_t listing_ = 0;
+    static inline std::uint64_t listings_ = 0;
     std::uint64_t groupsVersion_ = 0;
     glm::vec2 laidOutScreen_{-1.f};
     std::int64_t statsFrame_ = -1;
