@@ -36,6 +36,7 @@ void UIMenusController::InitSubMenus() {
     // Room for HideAllExcept's copies (a hide nested in a hide included) before the first one.
     hiding_.resize(std::max<std::size_t>(hiding_.size(), 2));
     for (auto& copy : hiding_) copy.reserve(allSubMenus_.size());
+    popupStack.reserve(allSubMenus_.size());
 }
 
 void UIMenusController::InitSubMenu(UIMenuBase& menu) { menu.SetMenuController(this); }

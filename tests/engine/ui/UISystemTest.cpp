@@ -118,6 +118,61 @@ TEST_F(UITestWorld, GeometryIsBuiltOnlyWhenTheDrawingSideAsks) {
     EXPECT_EQ(list.vertices[4].position.x, 270.f + 125.f - 25.f) << "the moved image as laid out";
 }
 
+// Frame after frame of moves (by setters and by the Transform directly), colours, group alphas
+// (to zero and back), fills, sprite swaps and texts of the same length: the batch patched in place
+// each frame must equal the batch put together from scratch.
+TEST_F(UITestWorld, APatchedBatchEqualsOneBuiltFromScratch) {
+    Canvas* canvas = MakeCanvas();
+    auto a = SolidSprite({255, 0, 0, 255}), b = SolidSprite({0, 0, 255, 255});
+    RectTransform* panel = MakeRect("Panel", canvas, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    auto* group = panel->gameObject()->AddComponent<CanvasGroup>();
+    std::vector<Image*> images;
+    for (int i = 0; i < 12; ++i) {
+        Image* img = MakeImage("I" + std::to_string(i), i < 6 ? static_cast<Component*>(panel) : canvas,
+                               {i * 60.f - 300.f, (i % 3) * 80.f}, {100, 100});
+        img->SetSprite(i % 2 ? a : b);
+        images.push_back(img);
+    }
+    images[4]->SetType(Image::Type::Filled);
+    auto snapshot = [](const UIDrawList& l) {
+        std::vector<float> out;
+        for (const UIVertex& v : l.vertices)
+            out.insert(out.end(), {v.position.x, v.position.y, v.uv.x, v.uv.y, float(v.color.r), float(v.color.g),
+                                   float(v.color.b), float(v.color.a)});
+        for (std::uint32_t i : l.indices) out.push_back(static_cast<float>(i));
+        for (const auto& c : l.commands)
+            out.insert(out.end(), {static_cast<float>(c.firstIndex), static_cast<float>(c.indexCount),
+                                   c.material.texture.get() == nullptr ? 0.f : 1.f});
+        return out;
+    };
+    std::uint32_t seed = 7;
+    auto next = [&seed](int n) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(n));
+    };
+    int patched = 0;
+    for (int frame = 0; frame < 300; ++frame) {
+        Image* img = images[static_cast<std::size_t>(next(12))];
+        switch (next(6)) {
+            case 0: img->rectTransform()->SetAnchoredPosition({next(600) - 300.f, next(400) - 200.f}); break;
+            case 1: img->transform()->SetLocalPosition({next(600) - 300.f, next(400) - 200.f, 0.f}); break;
+            case 2: img->SetColor(Color(next(2), 1.f, next(2), 0.5f + 0.5f * next(2))); break;
+            case 3: group->SetAlpha(next(3) * 0.5f); break;
+            case 4: images[4]->SetFillAmount(next(5) * 0.25f); break;
+            case 5: img->SetSprite(next(2) ? a : b); break;
+        }
+        if (next(4) == 0) panel->transform()->SetLocalScale(panel->transform()->localScale());  // unchanged
+        Frame();
+        const std::vector<float> built = snapshot(*ui.drawLists().front());
+        patched += ui.stats().batchesPatched;
+        const int rebuilt = ui.stats().batchesRebuilt;
+        GameObject::BumpHierarchyVersion();  // everything listed and batched again
+        EXPECT_EQ(snapshot(*ui.drawLists().front()), built) << "frame " << frame;
+        ASSERT_EQ(ui.stats().batchesRebuilt, rebuilt + 1);
+    }
+    EXPECT_GT(patched, 100) << "most frames patch in place";
+}
+
 // Sprites of one texture share a draw call across a graphic of another texture drawn between
 // them, unless that graphic lies under a later sprite: then the later sprite must stay above it.
 TEST_F(UITestWorld, BatchingMergesAcrossOnlyWhatDoesNotOverlap) {
