@@ -40,6 +40,7 @@
 #include "engine/core/Time.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/UISystem.h"
 #include "engine/render/GlRenderBackend.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
@@ -205,6 +206,7 @@ static void BM_RenderRaceScene(benchmark::State& state) {
         InputSystem input(engine);
         PhysicsSystem physics(engine);
         RenderSystem render(std::move(backend));  // driven by hand below, not by the engine
+        ui::UISystem ui(engine, &render);  // the menus the built-in player taps through, the HUD drawn over the race
         ContentErrors errors;
         const bool loaded = Prefabs::LoadScene("scenes/main.json", scene, errors);
         errors.Report();

@@ -267,18 +267,24 @@ void UIEventSystem::Process() {
             continue;
         }
         if (!p) continue;
+        const bool ends = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+        GameObject* press = p->press.get();
+        if (!press && !p->click.get()) {
+            // Down over nothing that takes a press (or it is gone): there is no enter, exit, up or
+            // click to send, so the touch needs no hit test while held nor when it ends.
+            if (ends) p->alive = false;
+            continue;
+        }
         PointerEventData& d = p->data;
         d.position = t.position;
-        d.pointerPress = p->press.get();
+        d.pointerPress = press;
         const bool over = t.phase != TouchPhase::Canceled;
         GameObject* hit = over ? TopHit(t.position) : nullptr;
         d.pointerCurrentRaycast = hit;
-        GameObject* press = p->press.get();
         // Whether the pointer is still over what it pressed (the hit is it or below it).
         bool inside = false;
         for (GameObject* g = hit; g && press; g = g->parent())
             if (g == press) { inside = true; break; }
-        const bool ends = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
         if (press && !ends) {
             if (inside && !p->enter) {
                 p->enter = press;

@@ -30,6 +30,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UIEventSystem.h"
+#include "engine/ui/UISystem.h"
 #include "game/ui/UIRootController.h"
 #include "game/ui/UIValueForGaugeMultiply.h"
 #include "services/ads/UIFakeVideoAd.h"
@@ -205,28 +206,12 @@ void AutoPlayer::UpdateWarmup() {
 
 bool AutoPlayer::TapControl(std::initializer_list<const char*> paths) { return TapControl(uiRoot.get(), paths); }
 
-void AutoPlayer::ListAds(const GameObject& go) {
-    // Walked in place (the list keeps its storage): a tree that changes in a race allocates nothing.
-    if (go.IsDestroyed()) return;
-    for (const auto& component : go.components())
-        if (auto* ad = dynamic_cast<UIFakeVideoAd*>(component.get()); ad && !ad->IsDestroyed()) ads.emplace_back(ad);
-    for (const auto& child : go.children()) ListAds(*child);
-}
-
 bool AutoPlayer::DealWithAd() {
     Scene* s = scene();
     if (!s) return false;
-    // The scene is searched again only when its tree has changed: searching every object on
-    // every frame was most of a game's cost.
-    if (!adsListed || adsListedAt != GameObject::HierarchyVersion()) {
-        adsListed = true;
-        adsListedAt = GameObject::HierarchyVersion();
-        ads.clear();
-        for (const auto& root : s->roots()) ListAds(*root);
-    }
-    for (const Ref<UIFakeVideoAd>& listed : ads) {
-        UIFakeVideoAd* ad = listed.get();
-        if (!ad || !ad->gameObject()->activeInHierarchy()) continue;
+    // The placeholders list themselves while they show: a frame without one costs no search.
+    for (UIFakeVideoAd* ad : UIFakeVideoAd::Shown()) {
+        if (ad->scene() != s || !ad->gameObject()->activeInHierarchy()) continue;
         adSeenAt = Time::unscaledTime();
         Lift();
         TapControl(ad->gameObject(), {"Finish", "Skip"});
@@ -238,7 +223,8 @@ bool AutoPlayer::DealWithAd() {
 bool AutoPlayer::TapControl(const GameObject* base, std::initializer_list<const char*> paths) {
     ui::UIEventSystem* events = ui::UIEventSystem::Current();
     if (!input || !base || !events || Time::unscaledTime() < nextTapAt) return false;
-    std::vector<GameObject*> hits;
+    // Where the controls are drawn now: a screen shown earlier in this frame is laid out already.
+    if (ui::UISystem* ui = ui::UISystem::Current()) ui->UpdateLayout();
     for (const char* path : paths) {
         Transform* t = base->transform()->Find(path);
         GameObject* control = t ? t->gameObject() : nullptr;
@@ -252,9 +238,9 @@ bool AutoPlayer::TapControl(const GameObject* base, std::initializer_list<const 
         rect->GetWorldCorners(corners);
         const glm::vec2 centre((corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f);
         const glm::vec2 at(std::round(centre.x), std::round(centre.y));
-        events->RaycastAll(at, hits);
+        events->RaycastAll(at, tapHits);
         // Only when nothing else is drawn over it there.
-        if (hits.empty() || !hits.front()->transform()->IsChildOf(control->transform())) continue;
+        if (tapHits.empty() || !tapHits.front()->transform()->IsChildOf(control->transform())) continue;
         Press(at);
         tapping = true;
         nextTapAt = Time::unscaledTime() + reactionTime;

@@ -20,7 +20,6 @@ class AppController;
 class CoreController;
 class GameStateType;
 class InputSystem;
-class UIFakeVideoAd;
 class Section;
 
 // The built-in player (lapline --autoplay): plays the game as a person would, through the screen.
@@ -118,7 +117,6 @@ private:
     bool WaitingOnOffer() const;
     // The bot draws and boosts: no script is the finger, or it took the revive after one drew.
     bool DrawsRoute() const { return touchesScreen || drawsAfterRevive; }
-    void ListAds(const GameObject& go);
     void Press(const glm::vec2& screen);
     void Move(const glm::vec2& screen);
     void Lift();
@@ -132,11 +130,8 @@ private:
     Ref<AppController> app;
     Ref<CoreController> core;
     Ref<GameObject> uiRoot;
-    // The scene's video ads, listed again when the tree changes.
-    std::vector<Ref<UIFakeVideoAd>> ads;
-    std::uint64_t adsListedAt = 0;
-    bool adsListed = false;
     bool bindFailed = false;
+    std::vector<GameObject*> tapHits;  // what lies under a control about to be tapped
     bool tapping = false;      // a tap's finger is down; it lifts at the next frame
     float nextTapAt = 0.f;     // real time before which no control is tapped
     bool leaving = false;      // the race is being left through the HUD's quit control

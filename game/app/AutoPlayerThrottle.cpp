@@ -27,6 +27,7 @@ void AutoPlayerThrottle::SetRoute(const std::vector<glm::vec3>& route) {
     nearest = -1;
     arc.clear();
     curvature.clear();
+    decided.clear();
     if (points.size() < 3) return;
 
     const std::size_t n = points.size();
@@ -43,6 +44,7 @@ void AutoPlayerThrottle::SetRoute(const std::vector<glm::vec3>& route) {
         // The turn between the chords in and out, over the arc between their middles.
         curvature[i] = std::acos(cosine) / ((lin + lout) * 0.5f);
     }
+    decided.assign(n, -1);
 }
 
 glm::vec2 AutoPlayerThrottle::PointAtArc(float s) const {
@@ -69,8 +71,8 @@ int AutoPlayerThrottle::FindNearest(const glm::vec2& position) {
     int best = -1;
     float bestDistance = 0.f;
     if (nearest >= 0) {
-        for (int k = -kSearchBehind; k <= kSearchAhead; ++k) {
-            const int i = ((nearest + k) % n + n) % n;
+        int i = ((nearest - kSearchBehind) % n + n) % n;
+        for (int k = -kSearchBehind; k <= kSearchAhead; ++k, i = i + 1 == n ? 0 : i + 1) {
             const float d = distance2(i);
             if (best < 0 || d < bestDistance) {
                 best = i;
@@ -99,6 +101,19 @@ bool AutoPlayerThrottle::ShouldBoost(const glm::vec3& carPosition, const RacerDe
 bool AutoPlayerThrottle::ShouldBoost(const glm::vec3& carPosition, const RacerDef& def, const Grip& grip) {
     if (!HasRoute()) return false;
     nearest = FindNearest({carPosition.x, carPosition.z});
+    const Conditions now{def.speed.y, def.boostSpeed, def.boostLosePerSecond, def.maxRotationSpeed,
+                         def.maxRotationSpeedMaxBoost, grip, safety, curvatureWindow};
+    if (!(now == decidedFor) || !(def.rotationSpeedAfterBoost == decidedCurve)) {
+        decidedFor = now;
+        decidedCurve = def.rotationSpeedAfterBoost;
+        std::fill(decided.begin(), decided.end(), std::int8_t{-1});
+    }
+    std::int8_t& decision = decided[static_cast<std::size_t>(nearest)];
+    if (decision < 0) decision = Decide(nearest, def, grip) ? 1 : 0;
+    return decision == 1;
+}
+
+bool AutoPlayerThrottle::Decide(int from, const RacerDef& def, const Grip& grip) const {
     const float fullBoost = def.boostSpeed;
     if (fullBoost <= 0.f) return false;
     const float decay = def.boostLosePerSecond;
@@ -111,7 +126,7 @@ bool AutoPlayerThrottle::ShouldBoost(const glm::vec3& carPosition, const RacerDe
         const float boost = std::max(0.f, fullBoost - decay * time);
         const float speed = def.speed.y + boost;
         if (speed <= 0.f) return false;
-        const int i = (nearest + step) % n;
+        const int i = (from + step) % n;
         const float segment = glm::distance(points[static_cast<std::size_t>((i + n - 1) % n)], points[static_cast<std::size_t>(i)]);
         walked += segment;
         time += segment / speed;

@@ -40,10 +40,11 @@ void InputController::Update() {
     if (!core) return;
     const glm::vec2 p = GetTouchPos();
     const glm::vec3 screen(p.x, p.y, 0.f);
+    // Only a touch going down is tested against the UI: a frame without one makes no hit test.
     // The gamepad's A while a menu control has the focus presses that control, not the game.
     const ui::UIEventSystem* events = ui::UIEventSystem::Current();
-    const bool navigating = events && Input::touchCount() > 0 && events->IsNavigationTouch(Input::touches().front());
-    if (!navigating && !IsInputBlocked(p) && TouchDown()) {
+    const bool down = TouchDown() && !(events && events->IsNavigationTouch(Input::touches().front()));
+    if (down && !IsInputBlocked(p)) {
         IInputsListener* listener = core->GetCurrentInputsListener();
         // A touch the system cancelled never ended: its listener is handed over like any other.
         if (downValid) HandOver(listener);

@@ -1,5 +1,7 @@
 #include "services/ads/UIFakeVideoAd.h"
 
+#include <algorithm>
+
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -8,6 +10,31 @@
 namespace lapline {
 
 LAPLINE_REGISTER_COMPONENT(UIFakeVideoAd)
+
+namespace {
+std::vector<UIFakeVideoAd*>& ShownList() {
+    static std::vector<UIFakeVideoAd*> list;
+    return list;
+}
+}  // namespace
+
+// Normally OnDisable has already taken it off the list; never leave a dangling entry.
+UIFakeVideoAd::~UIFakeVideoAd() { UIFakeVideoAd::OnDisable(); }
+
+const std::vector<UIFakeVideoAd*>& UIFakeVideoAd::Shown() { return ShownList(); }
+
+void UIFakeVideoAd::OnEnable() {
+    if (listed_) return;
+    ShownList().push_back(this);
+    listed_ = true;
+}
+
+void UIFakeVideoAd::OnDisable() {
+    if (!listed_) return;
+    auto& list = ShownList();
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    listed_ = false;
+}
 
 void UIFakeVideoAd::Show(AdCallback onEnd) {
     gameObject()->SetActive(true);

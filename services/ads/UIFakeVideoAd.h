@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "services/ads/AdResult.h"
@@ -16,9 +18,12 @@ class GameObject;
 // paused — with its progress on `gaugeImage`; `finishButton` appears once it has played to the end.
 // Finish (the finish button) reports Finished; Skip (the skip button) reports Skipped when
 // `canSkip`, and does nothing otherwise. Either hides it. Each Show replaces the held callback.
+// The placeholders on the screen list themselves (Shown), so that whoever must react to a video
+// (the built-in player) reads the list instead of searching the scene for one.
 class UIFakeVideoAd : public Behaviour {
     LAPLINE_COMPONENT(UIFakeVideoAd, Behaviour)
 public:
+    ~UIFakeVideoAd() override;
     AdCallback callback;
     float duration = 5.f;            // authored, seconds
     bool canSkip = false;            // authored
@@ -34,12 +39,20 @@ public:
     // How far it has played: 0 when shown, 1 after `duration` (not clamped).
     float Progress() const;
 
+    // The placeholders shown now (active in the hierarchy and enabled, in a playing scene), in the
+    // order they came up.
+    static const std::vector<UIFakeVideoAd*>& Shown();
+
+    void OnEnable() override;
+    void OnDisable() override;
     void Update() override;
     void Fields(FieldVisitor& v) override;
 
 private:
     void ShowProgress();
     void Close(AdResult result);
+
+    bool listed_ = false;  // in Shown()
 };
 
 }  // namespace lapline

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include <glm/geometric.hpp>
@@ -31,6 +32,7 @@
 #include "game/core/RacerDef.h"
 #include "game/core/Section.h"
 #include "game/race/CarDriver.h"
+#include "services/ads/UIFakeVideoAd.h"
 #include "game/race/CrashCollide.h"
 #include "game/race/Player.h"
 #include "game/race/RaceDrawer.h"
@@ -341,6 +343,37 @@ TEST_F(AutoPlayerThrottleTest, TheLiftPointFollowsTheCarsTuning) {
     EXPECT_EQ(LiftDistance(agile), 0.f);
 }
 
+// Decisions are kept per route point: a car driving two laps while its tuning changes under it
+// (the safety after a crash, another definition, the grip) gets from the throttle that keeps them
+// what a throttle working each one out afresh answers.
+TEST_F(AutoPlayerThrottleTest, KeptDecisionsAreThoseWorkedOutAfresh) {
+    const std::vector<glm::vec3> loop = Stadium(12.f, 400.f, 2.f);
+    RacerDef fastDecay = DefaultRacer();
+    fastDecay.boostLosePerSecond = 40.f;
+    RacerDef steppedCurve = DefaultRacer();
+    steppedCurve.rotationSpeedAfterBoost = AnimationCurve::Constant(0.f, 1.f, 1.f);
+    const RacerDef defs[] = {DefaultRacer(), fastDecay, steppedCurve};
+    const AutoPlayerThrottle::Grip grips[] = {{}, {50.f, 12.f, 40.f, 50.f}};
+    int lifts = 0, boosts = 0;
+    for (std::size_t k = 0; k < 2 * loop.size(); ++k) {
+        const std::size_t phase = k / 97;
+        const RacerDef& def = defs[phase % 3];
+        const AutoPlayerThrottle::Grip& grip = grips[(phase / 2) % 2];
+        const float safety = phase % 4 == 3 ? 0.5f : 0.7f;
+        const glm::vec3 car = loop[k % loop.size()] + glm::vec3(0.5f, 0.f, 0.f);
+        throttle.safety = safety;
+        AutoPlayerThrottle fresh;
+        fresh.SetRoute(loop);
+        fresh.safety = safety;
+        const bool kept = throttle.ShouldBoost(car, def, grip);
+        ASSERT_EQ(kept, fresh.ShouldBoost(car, def, grip)) << "at point " << k;
+        ASSERT_EQ(throttle.NearestIndex(), fresh.NearestIndex());
+        (kept ? boosts : lifts) += 1;
+    }
+    EXPECT_GT(lifts, 20);
+    EXPECT_GT(boosts, 20);
+}
+
 TEST(AutoPlayerThrottleRouteTest, BendingOfACircleIsOneOverItsRadius) {
     AutoPlayerThrottle throttle;
     std::vector<glm::vec3> circle;
@@ -496,6 +529,25 @@ TEST_F(AutoPlayerGameTest, WinsALevelAndGoesOnToTheNext) {
 
 // After a crash the level is played again: the kept route is redrawn (the retry control), not
 // raced again, and the new race starts.
+// A video placeholder that comes up in the middle of a race, while pooled objects come and go,
+// is dealt with at once: the finger lifts and the bot skips it from its skip control.
+TEST_F(AutoPlayerGameTest, AVideoShownMidRaceIsSkippedAtOnce) {
+    ASSERT_TRUE(loaded && app && core);
+    GameObject* placeholder = scene.FindByPath("Ads/Development/Interstitial");
+    UIFakeVideoAd* ad = placeholder ? placeholder->GetComponent<UIFakeVideoAd>() : nullptr;
+    ASSERT_TRUE(ad);
+    EXPECT_TRUE(UIFakeVideoAd::Shown().empty());
+    ASSERT_TRUE(RunUntil([&] { return In(core->GS_RACING); }, 2400));
+    RunUntil([] { return false; }, 120);
+    std::optional<AdResult> result;
+    ad->Show([&](AdResult r) { result = r; });
+    EXPECT_EQ(UIFakeVideoAd::Shown(), std::vector<UIFakeVideoAd*>{ad});
+    ASSERT_TRUE(RunUntil([&] { return result.has_value(); }, 5)) << "a tap is a press and a release a frame later";
+    EXPECT_EQ(*result, AdResult::Skipped);
+    EXPECT_TRUE(UIFakeVideoAd::Shown().empty());
+    EXPECT_TRUE(In(core->GS_RACING));
+}
+
 TEST_F(AutoPlayerGameTest, AfterAGameOverRedrawsAndRacesAgain) {
     ASSERT_TRUE(loaded && app && core);
     ASSERT_TRUE(RunUntil([&] { return In(core->GS_RACING); }, 1200));

@@ -154,7 +154,12 @@ TEST_F(InputDispatchTest, AStateChangeMidTouchHandsTheRestToTheNewListener) {
 }
 
 TEST_F(InputDispatchTest, TouchesBeginningOnTheUiNeverReachTheGame) {
-    InputController::SetInputBlockedTest([](const glm::vec2& p) { return p.y > 900.f; });  // a button bar
+    std::vector<glm::vec2> asked;  // where the UI was asked: only where touches went down
+    InputController::SetInputBlockedTest([&](const glm::vec2& p) {
+        asked.push_back(p);
+        return p.y > 900.f;  // a button bar
+    });
+    Frame();  // no touch: nothing to ask
     Down(100, 950);
     Frame();
     Move(100, 500);
@@ -172,6 +177,7 @@ TEST_F(InputDispatchTest, TouchesBeginningOnTheUiNeverReachTheGame) {
     Up(100, 950);
     Frame();
     EXPECT_EQ(drawer->Take(), (Lines{"down 100,500,0", "move 100,950,0", "up"}));
+    EXPECT_EQ(asked, (std::vector<glm::vec2>{{100, 950}, {100, 500}}));
 }
 
 // With the real UI: a tap with the mouse (the first touch, through the input system) on a button

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -214,3 +215,31 @@ TEST_F(Ads, TheAuthoredPlaceholderFinishesFromItsFinishButton) {
 }
 
 }  // namespace
+
+namespace {
+bool Listed(const UIFakeVideoAd* ad) {
+    const auto& shown = UIFakeVideoAd::Shown();
+    return std::find(shown.begin(), shown.end(), ad) != shown.end();
+}
+}  // namespace
+
+// A placeholder is among the shown ones from its Show to its close, and only while it is on the
+// screen: not under a hidden parent, not once destroyed.
+TEST_F(Ads, APlaceholderIsListedAsShownWhileOnTheScreen) {
+    UIFakeVideoAd* ad = Placeholder("Video", 1.f, true);
+    EXPECT_FALSE(Listed(ad));
+    ad->Show(results.Callback());
+    EXPECT_TRUE(Listed(ad));
+    ad->Skip();
+    EXPECT_FALSE(Listed(ad));
+
+    GameObject* screen = GameObject::Create("Screen", &scene);
+    ad->transform()->SetParent(screen->transform());
+    screen->SetActive(false);
+    ad->Show(results.Callback());
+    EXPECT_FALSE(Listed(ad)) << "its parent is hidden";
+    screen->SetActive(true);
+    EXPECT_TRUE(Listed(ad));
+    Scene::DestroyImmediate(ad->gameObject());
+    EXPECT_TRUE(UIFakeVideoAd::Shown().empty());
+}
