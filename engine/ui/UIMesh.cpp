@@ -26,6 +26,10 @@ void UIMesh::Reserve(std::size_t vertexCount, std::size_t indexCount) {
     vertices_.reserve(vertexCount);
     indices_.reserve(indexCount);
     previousIndices_.reserve(indexCount);
+    // Runs swap with the previous build's on each Clear: both get room for a few.
+    constexpr std::size_t kRuns = 4;
+    runs_.reserve(std::max(runs_.size(), kRuns));
+    previousRuns_.reserve(std::max(previousRuns_.size(), kRuns));
 }
 
 bool UIMesh::SameShapeAsBefore() const {

@@ -393,7 +393,7 @@ void UISystem::Batch(CanvasEntry& e) {
     }
     e.pending.clear();
     Group(e);
-    e.grouping.swap(grouping_);
+    e.grouping = grouping_;  // a copy: both keep their storage
     WriteIndices(e);
     ++list.version;
     e.batchDirty = false;
@@ -421,7 +421,7 @@ void UISystem::Patch(CanvasEntry& e) {
     if (regroup) {
         Group(e);
         if (grouping_ != e.grouping) {
-            e.grouping.swap(grouping_);
+            e.grouping = grouping_;  // a copy: both keep their storage
             WriteIndices(e);
         }
     }
