@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <algorithm>
 #include <functional>
-#include <memory>
 #include <utility>
 #include <vector>
 
@@ -9,9 +9,10 @@ namespace lapline {
 
 // A multicast event: listeners run synchronously, in subscription order. Subscribing or
 // unsubscribing during a call is safe: a listener added during a call is not called by it,
-// a listener removed during a call is not called after its removal. A call copies nothing:
-// each listener is kept at its own address, which neither growth nor removal moves while a
-// call runs (removals are compacted when the outermost call ends).
+// a listener removed during a call is not called after its removal. A call copies nothing and
+// allocates nothing: listeners are called where they are kept, and nothing moves them while a
+// call runs (removals are compacted when the outermost call ends; a subscription that needs more
+// room during a call copies the list into a larger one and keeps the old one until then).
 template <class... Args>
 class Event {
 public:
@@ -25,7 +26,8 @@ public:
 
     Id Subscribe(Handler h) {
         Id id = ++nextId_;
-        entries_.push_back({id, std::make_unique<Handler>(std::move(h)), true});
+        if (depth_ > 0 && entries_.size() == entries_.capacity()) Regrow();
+        entries_.push_back({id, std::move(h), true});
         return id;
     }
     Id operator+=(Handler h) { return Subscribe(std::move(h)); }
@@ -62,19 +64,31 @@ public:
         const std::size_t n = entries_.size();
         for (std::size_t i = 0; i < n; ++i) {
             if (!entries_[i].alive) continue;
-            // Held by its own address: the vector may grow while the handler runs.
-            Handler& h = *entries_[i].handler;
+            // Called in place: while a call runs the list is never moved (see Regrow).
+            Handler& h = entries_[i].handler;
             h(args...);
         }
     }
     void operator()(Args... args) { Invoke(args...); }
 
 private:
-    struct Entry { Id id; std::unique_ptr<Handler> handler; bool alive; };
+    struct Entry { Id id; Handler handler; bool alive; };
     void Compact() {
         std::erase_if(entries_, [](const Entry& e) { return !e.alive; });
+        retired_.clear();
+    }
+    // Growing in place would move the listeners, one of which is running: they are copied into
+    // a larger list instead, and the old one (the running listener in it) stays as it is until
+    // the outermost call ends.
+    void Regrow() {
+        std::vector<Entry> larger;
+        larger.reserve(std::max<std::size_t>(4, entries_.capacity() * 2));
+        for (const Entry& e : entries_) larger.push_back(e);
+        retired_.push_back(std::move(entries_));
+        entries_ = std::move(larger);
     }
     std::vector<Entry> entries_;
+    std::vector<std::vector<Entry>> retired_;
     Id nextId_ = 0;
     int depth_ = 0;
 };
