@@ -7,8 +7,8 @@
 // The road's collision data: BM_RoadColliderBuild makes it as the server does (tree and, per
 // triangle at its first edge contact, the internal-edge data), BM_RoadColliderBuildBullet with
 // Bullet's own builders (tree and every triangle's edge data up front); BM_RoadEdgeInfoPerTriangle
-// is the deferred share, per triangle; BM_RoadCarBoxQuery/0 and /1 walk Bullet's tree and ours
-// for the triangles under a car.
+// is the deferred share, per triangle; BM_PisteRay is a car's downward ray onto the race's road;
+// BM_RoadCarBoxQuery/0 and /1 walk Bullet's tree and ours for the triangles under a car.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -405,6 +405,50 @@ void BM_RoadEdgeInfoPerTriangle(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RoadEdgeInfoPerTriangle)->Unit(benchmark::kMicrosecond);
+
+// A car's piste ray as the game casts it: straight down from above the road onto the race's
+// 7,680-triangle road, hinted with the triangle hit last and keeping a cache, five cars' rays
+// stepping 0.7 along their lanes. The road's column grid answers them; the counters say how
+// many columns it has and how many leaves it lists per triangle.
+void BM_PisteRay(benchmark::State& state) {
+    const Road road = BuildRoad(kRaceSegments, kRaceRadius);
+    PhysicsWorld world;
+    PhysicsShapeDef shape;
+    shape.type = PhysicsShapeType::Mesh;
+    shape.mesh = world.CreateMesh(road.vertices, road.indices);
+    const PhysicsBodyId body = world.CreateBody(PhysicsBodyDef{}, {&shape, 1});
+    struct Car {
+        float lane = kRaceRadius;
+        float angle = 0.0f;
+        int hint = -1;
+        PhysicsRayCache cache;
+    };
+    std::vector<Car> cars(kRaceCars);
+    for (int i = 0; i < kRaceCars; ++i) {
+        cars[static_cast<std::size_t>(i)].lane = kRaceRadius + static_cast<float>(i % 3 - 1) * 6.0f;
+        cars[static_cast<std::size_t>(i)].angle = 0.05f * static_cast<float>(i);
+    }
+    long hits = 0;
+    std::size_t next = 0;
+    for (auto _ : state) {
+        Car& car = cars[next++ % cars.size()];
+        car.angle += 0.7f / car.lane;
+        const glm::vec3 origin(car.lane * std::cos(car.angle), 2.0f, car.lane * std::sin(car.angle));
+        PhysicsRaycastHit hit;
+        if (world.RaycastMesh(body, origin, {0, -1, 0}, 5.0f, car.hint, hit, &car.cache)) {
+            car.hint = hit.triangleIndex;
+            ++hits;
+        }
+    }
+    state.counters["hitRate"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
+    RoadArrays arrays(BuildRoad(kRaceSegments, kRaceRadius));
+    PhysicsMeshBvh tree;
+    tree.Build(arrays.vertices, arrays.indices, arrays.aabbMin, arrays.aabbMax);
+    state.counters["columns"] = static_cast<double>(tree.ColumnCount());
+    state.counters["leavesPerTriangle"] =
+        static_cast<double>(tree.ColumnEntryCount()) / static_cast<double>(arrays.indices.size() / 3);
+}
+BENCHMARK(BM_PisteRay)->Unit(benchmark::kNanosecond);
 
 struct CountTriangles final : btNodeOverlapCallback {
     long count = 0;

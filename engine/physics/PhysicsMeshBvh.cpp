@@ -132,6 +132,49 @@ void PhysicsMeshBvh::Build(std::span<const float> vertices, std::span<const int>
         subtree.m_subtreeSize = m_quantizedContiguousNodes[0].isLeafNode() ? 1 : m_quantizedContiguousNodes[0].getEscapeIndex();
     }
     m_subtreeHeaderCount = m_SubtreeHeaders.size();
+    BuildColumns(sorted.leaves);  // the leaves in tree order
+}
+
+// Columns about as wide as the leaves are on average, on each axis, so that a leaf meets a few
+// columns and a column holds a few leaves; far fewer columns when the mesh spreads thin over a
+// wide area (a winding road), at most four per triangle.
+void PhysicsMeshBvh::BuildColumns(std::span<const btQuantizedBvhNode> leaves) {
+    constexpr int kAxes[2] = {0, 2};
+    const std::size_t count = leaves.size();
+    unsigned int reach[2] = {0, 0};
+    for (int k = 0; k < 2; ++k) {
+        double width = 0.0;
+        for (const btQuantizedBvhNode& leaf : leaves) {
+            width += leaf.m_quantizedAabbMax[kAxes[k]] - leaf.m_quantizedAabbMin[kAxes[k]] + 1;
+            reach[k] = std::max<unsigned int>(reach[k], leaf.m_quantizedAabbMax[kAxes[k]]);
+        }
+        columnShift_[k] = std::min(16u, static_cast<unsigned int>(std::bit_width(static_cast<unsigned int>(width / static_cast<double>(count)))));
+    }
+    auto columns = [&](int k) { return (reach[k] >> columnShift_[k]) + 1; };
+    while (static_cast<std::size_t>(columns(0)) * columns(1) > 4 * count + 16) {
+        const int k = columns(0) >= columns(1) ? 0 : 1;
+        ++columnShift_[k];
+    }
+    columnCount_[0] = columns(0);
+    columnCount_[1] = columns(1);
+    const std::size_t total = static_cast<std::size_t>(columnCount_[0]) * columnCount_[1];
+    columnStart_.assign(total + 1, 0);
+    auto forEachColumn = [&](const btQuantizedBvhNode& leaf, auto&& use) {
+        const unsigned int x0 = leaf.m_quantizedAabbMin[0] >> columnShift_[0], x1 = leaf.m_quantizedAabbMax[0] >> columnShift_[0];
+        const unsigned int z0 = leaf.m_quantizedAabbMin[2] >> columnShift_[1], z1 = leaf.m_quantizedAabbMax[2] >> columnShift_[1];
+        for (unsigned int z = z0; z <= z1; ++z) {
+            for (unsigned int x = x0; x <= x1; ++x) {
+                use(static_cast<std::size_t>(z) * columnCount_[0] + x);
+            }
+        }
+    };
+    for (const btQuantizedBvhNode& leaf : leaves) forEachColumn(leaf, [&](std::size_t c) { ++columnStart_[c + 1]; });
+    for (std::size_t c = 1; c <= total; ++c) columnStart_[c] += columnStart_[c - 1];
+    columnLeaves_.resize(static_cast<std::size_t>(columnStart_[total]));
+    std::vector<int> next(columnStart_.begin(), columnStart_.end() - 1);
+    for (const btQuantizedBvhNode& leaf : leaves) {
+        forEachColumn(leaf, [&](std::size_t c) { columnLeaves_[static_cast<std::size_t>(next[c]++)] = leaf; });
+    }
 }
 
 // Writes the subtree of sorted positions [begin, end) from node index `node` on, depth first:

@@ -1,6 +1,7 @@
 #pragma once
 #include <span>
 #include <type_traits>
+#include <vector>
 
 #include <BulletCollision/CollisionShapes/btOptimizedBvh.h>
 #include <LinearMath/btAabbUtil2.h>
@@ -60,9 +61,45 @@ public:
         }
     }
 
+    // The same answer again where the query box lies in one column of a grid over the tree's
+    // x-z plane (a short downward ray nearly always does): each column lists, in tree order,
+    // the leaves whose boxes meet it, so the leaves meeting the box are the column's leaves that
+    // meet it, visited in the walk's order, without the walk. Returns false, visiting nothing,
+    // when the box spans more than one column: the caller walks the tree then.
+    template <class Visit>
+    bool ForEachLeafInColumn(const unsigned short* qlo, const unsigned short* qhi, Visit&& visit) const {
+        const unsigned int x = qlo[0] >> columnShift_[0];
+        const unsigned int z = qlo[2] >> columnShift_[1];
+        if (x != static_cast<unsigned int>(qhi[0] >> columnShift_[0]) ||
+            z != static_cast<unsigned int>(qhi[2] >> columnShift_[1])) {
+            return false;
+        }
+        // Past the last column no leaf reaches that far.
+        if (x >= columnCount_[0] || z >= columnCount_[1]) return true;
+        const std::size_t column = static_cast<std::size_t>(z) * columnCount_[0] + x;
+        const btQuantizedBvhNode* leaf = columnLeaves_.data() + columnStart_[column];
+        const btQuantizedBvhNode* const end = columnLeaves_.data() + columnStart_[column + 1];
+        for (; leaf != end; ++leaf) {
+            if (testQuantizedAabbAgainstQuantizedAabb(qlo, qhi, leaf->m_quantizedAabbMin, leaf->m_quantizedAabbMax)) {
+                visit(*leaf);
+            }
+        }
+        return true;
+    }
+
+    // How many leaves the grid lists in all (a leaf once per column it meets), for benchmarks.
+    std::size_t ColumnEntryCount() const { return columnLeaves_.size(); }
+    std::size_t ColumnCount() const { return columnStart_.size() - 1; }
+
 private:
     struct Sorted;
     void BuildNode(const Sorted& sorted, int node, int begin, int end);
+    void BuildColumns(std::span<const btQuantizedBvhNode> leaves);
+
+    unsigned int columnShift_[2] = {16, 16};  // quantized x, z to column
+    unsigned int columnCount_[2] = {0, 0};
+    std::vector<int> columnStart_{0};  // per column, then the end
+    std::vector<btQuantizedBvhNode> columnLeaves_;
 };
 
 }  // namespace lapline

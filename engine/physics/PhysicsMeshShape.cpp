@@ -154,6 +154,14 @@ public:
     int triangle = -1;
 };
 
+bool Report(const ClosestTriangle& ray, float& fraction, btVector3& normal, int& triangle) {
+    if (ray.triangle < 0) return false;
+    fraction = ray.m_hitFraction;
+    normal = ray.normal;
+    triangle = ray.triangle;
+    return true;
+}
+
 }  // namespace
 
 bool PhysicsMeshShape::Raycast(const btVector3& from, const btVector3& to, unsigned int flags, int hint,
@@ -177,6 +185,10 @@ bool PhysicsMeshShape::Raycast(const btVector3& from, const btVector3& to, unsig
     unsigned short qlo[3], qhi[3];
     bvh_->quantizeWithClamp(qlo, lo, 0);
     bvh_->quantizeWithClamp(qhi, hi, 1);
+    auto visit = [&](const btQuantizedBvhNode& leaf) {
+        if (const int t = leaf.getTriangleIndex(); t != hint) test(t);
+    };
+    if (bvh_->ForEachLeafInColumn(qlo, qhi, visit)) return Report(ray, fraction, normal, triangle);
     if (cache) {
         const bool covers = cache->mesh == serial_ && cache->boxMin[0] <= qlo[0] && cache->boxMin[1] <= qlo[1] &&
                             cache->boxMin[2] <= qlo[2] && qhi[0] <= cache->boxMax[0] && qhi[1] <= cache->boxMax[1] &&
@@ -196,15 +208,9 @@ bool PhysicsMeshShape::Raycast(const btVector3& from, const btVector3& to, unsig
             if (t != hint && testQuantizedAabbAgainstQuantizedAabb(qlo, qhi, cache->triangleMin[i], cache->triangleMax[i])) test(t);
         }
     } else {
-        bvh_->ForEachLeafInBox(qlo, qhi, [&](const btQuantizedBvhNode& leaf) {
-            if (const int t = leaf.getTriangleIndex(); t != hint) test(t);
-        });
+        bvh_->ForEachLeafInBox(qlo, qhi, visit);
     }
-    if (ray.triangle < 0) return false;
-    fraction = ray.m_hitFraction;
-    normal = ray.normal;
-    triangle = ray.triangle;
-    return true;
+    return Report(ray, fraction, normal, triangle);
 }
 
 // Lists the leaves around the segment and where the caller is heading: the segment's box grown

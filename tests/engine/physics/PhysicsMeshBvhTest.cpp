@@ -161,6 +161,51 @@ TEST(PhysicsMeshBvh, BoxQueriesReportWhatBulletsTreeReportsOnce) {
     }
 }
 
+// Where a query box lies in one column of the grid, the column lists the very leaves the tree
+// walk visits, in the walk's order: downward segments (a car's piste ray) and small boxes all
+// over each mesh, at corners and edges shared by several triangles too, and beyond its bounds.
+// Boxes over several columns are left to the walk.
+TEST(PhysicsMeshBvh, ColumnsVisitWhatTheWalkVisitsInItsOrder) {
+    for (const MeshCase& c : kMeshes) {
+        SCOPED_TRACE(c.name);
+        const TestMesh mesh = c.make();
+        Shapes shapes(mesh);
+        const PhysicsMeshBvh& tree = shapes.tree;
+        std::mt19937 rng(17);
+        const btVector3 size = shapes.aabbMax - shapes.aabbMin;
+        std::uniform_real_distribution<float> unit(-0.1f, 1.1f);
+        std::uniform_int_distribution<std::size_t> vertex(0, mesh.vertices.size() / 3 - 1);
+        int answered = 0, queries = 0;
+        for (int q = 0; q < 3000; ++q) {
+            btVector3 lo, hi;
+            if (q % 3 == 2) {
+                // Straight down through a vertex of the mesh (shared corners).
+                const std::size_t v = 3 * vertex(rng);
+                lo.setValue(mesh.vertices[v], mesh.vertices[v + 1] - 3.0f, mesh.vertices[v + 2]);
+                hi.setValue(mesh.vertices[v], mesh.vertices[v + 1] + 3.0f, mesh.vertices[v + 2]);
+            } else {
+                const btVector3 p = shapes.aabbMin + size * btVector3(unit(rng), unit(rng), unit(rng));
+                lo = p - btVector3(0, 4, 0);
+                hi = p + (q % 3 == 1 ? size * 0.01f * btVector3(unit(rng), 0, unit(rng)) : btVector3(0, 0, 0));
+            }
+            unsigned short qlo[3], qhi[3];
+            tree.quantizeWithClamp(qlo, lo, 0);
+            tree.quantizeWithClamp(qhi, hi, 1);
+            std::vector<int> walk, column;
+            tree.ForEachLeafInBox(qlo, qhi, [&](const btQuantizedBvhNode& leaf) { walk.push_back(leaf.getTriangleIndex()); });
+            ++queries;
+            if (!tree.ForEachLeafInColumn(qlo, qhi, [&](const btQuantizedBvhNode& leaf) { column.push_back(leaf.getTriangleIndex()); })) {
+                EXPECT_TRUE(column.empty());
+                continue;
+            }
+            ++answered;
+            ASSERT_EQ(column, walk) << "query " << q;
+        }
+        // A downward segment nearly always lies in one column.
+        EXPECT_GT(answered, queries * 3 / 4);
+    }
+}
+
 // Rays meet the same triangles at the same fractions as with Bullet's tree, so the closest hit
 // is the same (when two triangles tie, either may come first).
 TEST(PhysicsMeshBvh, RaysHitTheTrianglesBulletsTreeHits) {

@@ -462,6 +462,9 @@ TEST(PhysicsRaycast, HintedMeshRayFindsWhatTheWorldsRayFinds) {
     const Case cases[] = {
         {{2.3f, 5, 3.1f}, -1}, {{2.3f, 5, 3.1f}, 7}, {{6.5f, 5, 7.3f}, 0},  // under the bridge's side
         {{6.5f, 5, 7.3f}, 135}, {{7.1f, 5, 8.5f}, 40}, {{16.2f, 5, 3.0f}, 3}, {{30, 5, 30}, 5},
+        // Through a corner shared by six triangles, along an edge, on a quad's diagonal: equally
+        // close triangles, of which the first in the tree's order wins.
+        {{3, 5, 4}, -1}, {{3, 5, 3.3f}, -1}, {{1.5f, 5, 2.5f}, -1}, {{-1, 5, 2}, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "origin=" << c.origin.x << "," << c.origin.z << " hint=" << c.hint);
@@ -485,10 +488,12 @@ TEST(PhysicsRaycast, HintedMeshRayFindsWhatTheWorldsRayFinds) {
     EXPECT_TRUE(world.OnlySolidBodyOn(body, 1u << 8));  // rays never see triggers
 }
 
-// A ray that keeps a cache of the triangles around it (a car driving along, looking down every
-// step) finds exactly what the world's ray finds: along a path that passes under a bridge, over
-// a crowded patch of tiny triangles that does not fit the cache, and off the mesh; nearby rays
-// reuse the list (its box stays), a far one fills it again; a cache of another mesh is not used.
+// Rays cast again and again from nearby (a car driving along, looking down every step) find
+// exactly what the world's ray finds, with or without a cache of the triangles around them:
+// along a path that passes under a bridge, over a crowded patch of tiny triangles that does not
+// fit the cache, and off the mesh. A downward ray is answered from the mesh's column grid; a
+// slanted one, reaching over several columns, from the cache: nearby rays reuse its list (its
+// box stays), a far one fills it again; a cache of another mesh is not used.
 TEST(PhysicsRaycast, CachedMeshRayFindsWhatTheWorldsRayFinds) {
     Grid grid;
     grid.AddQuads(8, 2.0f, 0.0f, 0.0f, 0.0f);     // the road
@@ -503,47 +508,57 @@ TEST(PhysicsRaycast, CachedMeshRayFindsWhatTheWorldsRayFinds) {
     const PhysicsShapeDef other = MeshShape(world.CreateMesh(small.vertices, small.indices), 9, 2);
     const PhysicsBodyId otherBody = world.CreateBody(Body(PhysicsBodyType::Static, {1, 0, 2}), {&other, 1});
 
-    PhysicsRayCache cache;
-    int hint = -1;
+    const glm::vec3 down(0, -1, 0);
+    const glm::vec3 slant = glm::normalize(glm::vec3(0.6f, -1, 0.45f));
+    PhysicsRayCache downCache, slantCache;
+    int downHint = -1, slantHint = -1;
     int hits = 0;
     std::uint16_t boxMin[3] = {}, boxMax[3] = {};
     for (int step = 0; step <= 200; ++step) {
         const float s = static_cast<float>(step) * 0.1f;  // along the diagonal, 0.14 per step
         const glm::vec3 origin(1.33f + s, 3.5f, 2.21f + s);
         SCOPED_TRACE(testing::Message() << "step " << step);
-        PhysicsRaycastHit expected, got, plain;
-        const bool hit = world.Raycast(origin, {0, -1, 0}, 4.0f, 1u << 8, expected);
-        ASSERT_EQ(world.RaycastMesh(body, origin, {0, -1, 0}, 4.0f, hint, got, &cache), hit);
-        ASSERT_EQ(world.RaycastMesh(body, origin, {0, -1, 0}, 4.0f, hint, plain), hit);
+        for (const bool slanted : {false, true}) {
+            const glm::vec3 dir = slanted ? slant : down;
+            PhysicsRayCache& cache = slanted ? slantCache : downCache;
+            int& hint = slanted ? slantHint : downHint;
+            const float reach = slanted ? 6.0f : 4.0f;
+            PhysicsRaycastHit expected, got, plain;
+            const bool hit = world.Raycast(origin, dir, reach, 1u << 8, expected);
+            ASSERT_EQ(world.RaycastMesh(body, origin, dir, reach, hint, got, &cache), hit);
+            ASSERT_EQ(world.RaycastMesh(body, origin, dir, reach, hint, plain), hit);
+            if (!hit) continue;
+            ++hits;
+            for (const PhysicsRaycastHit* h : {&got, &plain}) {
+                EXPECT_EQ(h->triangleIndex, expected.triangleIndex);
+                EXPECT_EQ(h->point, expected.point);
+                EXPECT_EQ(h->normal, expected.normal);
+                EXPECT_EQ(h->distance, expected.distance);
+            }
+            hint = got.triangleIndex;
+        }
         if (step == 1) {
-            std::copy(cache.boxMin, cache.boxMin + 3, boxMin);
-            std::copy(cache.boxMax, cache.boxMax + 3, boxMax);
+            std::copy(slantCache.boxMin, slantCache.boxMin + 3, boxMin);
+            std::copy(slantCache.boxMax, slantCache.boxMax + 3, boxMax);
         }
         if (step == 2) {
             // The next ray lies in the box of the first: the same list, not filled again.
-            EXPECT_NE(cache.mesh, 0u);
-            EXPECT_TRUE(std::equal(boxMin, boxMin + 3, cache.boxMin) && std::equal(boxMax, boxMax + 3, cache.boxMax));
+            EXPECT_NE(slantCache.mesh, 0u);
+            EXPECT_TRUE(std::equal(boxMin, boxMin + 3, slantCache.boxMin) && std::equal(boxMax, boxMax + 3, slantCache.boxMax));
         }
-        if (!hit) continue;
-        ++hits;
-        for (const PhysicsRaycastHit* h : {&got, &plain}) {
-            EXPECT_EQ(h->triangleIndex, expected.triangleIndex);
-            EXPECT_EQ(h->point, expected.point);
-            EXPECT_EQ(h->normal, expected.normal);
-            EXPECT_EQ(h->distance, expected.distance);
-        }
-        hint = got.triangleIndex;
     }
-    EXPECT_GT(hits, 150);
+    EXPECT_GT(hits, 280);
+    EXPECT_EQ(downCache.mesh, 0u);  // the column grid answered every downward ray
     // Far away on the same mesh: filled again around the new ray.
     PhysicsRaycastHit got;
-    ASSERT_TRUE(world.RaycastMesh(body, {2, 3.5f, 3}, {0, -1, 0}, 4.0f, -1, got, &cache));
-    EXPECT_FALSE(std::equal(boxMin, boxMin + 3, cache.boxMin) && std::equal(boxMax, boxMax + 3, cache.boxMax));
+    ASSERT_TRUE(world.RaycastMesh(body, {2, 3.5f, 3}, slant, 6.0f, -1, got, &slantCache));
+    EXPECT_FALSE(std::equal(boxMin, boxMin + 3, slantCache.boxMin) && std::equal(boxMax, boxMax + 3, slantCache.boxMax));
     // The cache names the road's mesh; the other mesh walks its own tree and refills it.
+    PhysicsRayCache& cache = slantCache;
     const std::uint64_t roadMesh = cache.mesh;
     PhysicsRaycastHit expected;
-    ASSERT_TRUE(world.Raycast({5.3f, 3.5f, 5.5f}, {0, -1, 0}, 4.0f, 1u << 9, expected));
-    ASSERT_TRUE(world.RaycastMesh(otherBody, {5.3f, 3.5f, 5.5f}, {0, -1, 0}, 4.0f, -1, got, &cache));
+    ASSERT_TRUE(world.Raycast({5.3f, 3.5f, 5.5f}, slant, 6.0f, 1u << 9, expected));
+    ASSERT_TRUE(world.RaycastMesh(otherBody, {5.3f, 3.5f, 5.5f}, slant, 6.0f, -1, got, &cache));
     EXPECT_EQ(got.triangleIndex, expected.triangleIndex);
     EXPECT_EQ(got.userData, 2u);
     EXPECT_NE(cache.mesh, roadMesh);
