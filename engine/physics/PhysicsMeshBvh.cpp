@@ -135,9 +135,9 @@ void PhysicsMeshBvh::Build(std::span<const float> vertices, std::span<const int>
     BuildColumns(sorted.leaves);  // the leaves in tree order
 }
 
-// Columns about as wide as the leaves are on average, on each axis, so that a leaf meets a few
-// columns and a column holds a few leaves; far fewer columns when the mesh spreads thin over a
-// wide area (a winding road), at most four per triangle.
+// Columns about half as wide as the leaves are on average, on each axis, so that a leaf meets a
+// few columns and a column holds a few leaves (a ray tests every leaf of its column against its
+// box); far fewer columns when the mesh spreads thin over a wide area, at most four per triangle.
 void PhysicsMeshBvh::BuildColumns(std::span<const btQuantizedBvhNode> leaves) {
     constexpr int kAxes[2] = {0, 2};
     const std::size_t count = leaves.size();
@@ -148,7 +148,9 @@ void PhysicsMeshBvh::BuildColumns(std::span<const btQuantizedBvhNode> leaves) {
             width += leaf.m_quantizedAabbMax[kAxes[k]] - leaf.m_quantizedAabbMin[kAxes[k]] + 1;
             reach[k] = std::max<unsigned int>(reach[k], leaf.m_quantizedAabbMax[kAxes[k]]);
         }
-        columnShift_[k] = std::min(16u, static_cast<unsigned int>(std::bit_width(static_cast<unsigned int>(width / static_cast<double>(count)))));
+        // Every leaf is at least 2 wide: the mean's bit width is at least 2.
+        const auto mean = static_cast<unsigned int>(width / static_cast<double>(count));
+        columnShift_[k] = std::min(16u, static_cast<unsigned int>(std::bit_width(mean)) - 1u);
     }
     auto columns = [&](int k) { return (reach[k] >> columnShift_[k]) + 1; };
     while (static_cast<std::size_t>(columns(0)) * columns(1) > 4 * count + 16) {
