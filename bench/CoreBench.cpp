@@ -1,5 +1,8 @@
-// Engine core costs: one Update dispatch per behaviour, and cloning a prefab-sized subtree.
+// Engine core costs: one Update dispatch per behaviour, cloning a prefab-sized subtree, world
+// reads of a car-like hierarchy after its root moves, component lookups and event calls.
 #include <benchmark/benchmark.h>
+
+#include "engine/core/Event.h"
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Instantiate.h"
@@ -25,6 +28,16 @@ public:
     Ref<Transform> target;
 };
 LAPLINE_REGISTER_COMPONENT(Ticker)
+
+class Marker : public Component {
+    LAPLINE_COMPONENT(Marker, Component)
+};
+class Spinner : public Behaviour {
+    LAPLINE_COMPONENT(Spinner, Behaviour)
+};
+class Wheel : public Spinner {
+    LAPLINE_COMPONENT(Wheel, Spinner)
+};
 }  // namespace
 
 static void BM_UpdateDispatch(benchmark::State& state) {
@@ -65,5 +78,64 @@ static void BM_ClonePrefab50(benchmark::State& state) {
     Scene::SetCurrent(nullptr);
 }
 BENCHMARK(BM_ClonePrefab50)->Unit(benchmark::kMicrosecond);
+
+// A car: a root turned every step and a dozen children in two levels (model, wheels, effects,
+// colliders) whose world placement is read after each turn, as colliders and trails read theirs.
+static void BM_ChildReadsAfterParentWrite(benchmark::State& state) {
+    Scene scene;
+    GameObject* car = GameObject::Create("car", &scene);
+    std::vector<Transform*> children;
+    for (int i = 0; i < 4; ++i) {
+        GameObject* part = GameObject::Create("part", car->transform());
+        part->transform()->SetLocalPosition({float(i), 0.5f, 1.f});
+        children.push_back(part->transform());
+        for (int k = 0; k < 2; ++k) {
+            GameObject* leaf = GameObject::Create("leaf", part->transform());
+            leaf->transform()->SetLocalPosition({0.f, float(k), 0.25f});
+            leaf->transform()->SetLocalEulerAngles({0.f, 30.f * k, 0.f});
+            children.push_back(leaf->transform());
+        }
+    }
+    float angle = 0.f;
+    for (auto _ : state) {
+        angle += 0.5f;
+        car->transform()->SetPositionAndRotation({angle, 0.f, 0.f}, glm::angleAxis(angle, glm::vec3(0.f, 1.f, 0.f)));
+        for (Transform* t : children) {
+            benchmark::DoNotOptimize(t->localToWorldMatrix());
+            benchmark::DoNotOptimize(t->version());
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(children.size()));
+}
+BENCHMARK(BM_ChildReadsAfterParentWrite);
+
+// A lookup of the last of five components, and of a base class the component derives from.
+static void BM_GetComponent(benchmark::State& state) {
+    Scene scene;
+    GameObject* go = GameObject::Create("holder", &scene);
+    go->AddComponent<Ticker>();
+    go->AddComponent<Marker>();
+    go->AddComponent<Ticker>();
+    go->AddComponent<Wheel>();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(go->GetComponent<Wheel>());
+        benchmark::DoNotOptimize(go->GetComponent<Spinner>());
+        benchmark::DoNotOptimize(go->GetComponent<Marker>());
+    }
+    state.SetItemsProcessed(state.iterations() * 3);
+}
+BENCHMARK(BM_GetComponent);
+
+// One call of an event with eight listeners that capture a little state.
+static void BM_EventInvoke8(benchmark::State& state) {
+    Event<int> e;
+    std::int64_t sum = 0;
+    const std::int64_t k0 = 1, k1 = 2, k2 = 3;
+    for (int i = 0; i < 8; ++i) e.Subscribe([&sum, k0, k1, k2, i](int v) { sum += v * (k0 + k1 + k2 + i); });
+    for (auto _ : state) e.Invoke(1);
+    benchmark::DoNotOptimize(sum);
+    state.SetItemsProcessed(state.iterations() * 8);
+}
+BENCHMARK(BM_EventInvoke8);
 
 BENCHMARK_MAIN();

@@ -1,7 +1,8 @@
 // The game's own per-frame input work in a race, with the heap allocations it makes: the
 // built-in player's boost decision for a car driving round a loop, and the input of a frame
 // with the finger held down on the game under a HUD (the input system's touches, the UI's
-// pointer events, the game's input dispatch).
+// pointer events, the game's input dispatch); and the route the built-in player plans before it
+// draws, round a loop of a race's length with an obstacle on it.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -25,6 +26,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
+#include "game/app/AutoPlayerRoute.h"
 #include "game/app/AutoPlayerThrottle.h"
 #include "game/core/CoreController.h"
 #include "game/core/CoreDef.h"
@@ -172,5 +174,29 @@ static void BM_HeldTouchInputFrame(benchmark::State& state) {
     Input::Reset();
 }
 BENCHMARK(BM_HeldTouchInputFrame)->Unit(benchmark::kNanosecond);
+
+// The built-in player's plan of the line it draws: a 1,600-unit oval (the length of a lap), a
+// piste 90 wide, the checkpoint across from the start and one obstacle on the way.
+static void BM_PlanRoute(benchmark::State& state) {
+    std::vector<glm::vec3> centre;
+    constexpr int kPoints = 256;
+    for (int i = 0; i < kPoints; ++i) {
+        const float a = 6.2831853f * static_cast<float>(i) / kPoints;
+        centre.emplace_back(200.f * std::cos(a), 0.f, 310.f * std::sin(a));
+    }
+    const glm::vec3 start{200.f, 0.f, 0.f}, checkpoint{-200.f, 0.f, 0.f};
+    AutoPlayerRoute::Footprint obstacle;
+    obstacle.center = {0.f, 310.f};
+    obstacle.halfSize = {6.f, 6.f};
+    const AutoPlayerRoute::Settings settings;
+    std::size_t points = 0;
+    for (auto _ : state) {
+        const auto route = AutoPlayerRoute::Plan(centre, start, checkpoint, {obstacle}, settings);
+        points = route.points.size();
+        benchmark::DoNotOptimize(route.points.data());
+    }
+    state.counters["points"] = static_cast<double>(points);
+}
+BENCHMARK(BM_PlanRoute)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

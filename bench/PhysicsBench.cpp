@@ -2,6 +2,8 @@
 // rotations locked) driving round a 20,000-triangle road mesh, plus each car's downward piste ray.
 // BM_RaceStep drives the physics server directly; BM_RaceStepScene does the same through scene
 // components (Rigidbody, BoxCollider, MeshCollider, Physics::Raycast) and the physics system.
+// BM_RaceStepGame is a race's step as the game has it (five cars on a 7,680-triangle road,
+// triggers, obstacles, hinted piste rays, a rotation written every step).
 // The road's collision data: BM_RoadColliderBuild makes it as the server does (tree and, per
 // triangle at its first edge contact, the internal-edge data), BM_RoadColliderBuildBullet with
 // Bullet's own builders (tree and every triangle's edge data up front); BM_RoadEdgeInfoPerTriangle
@@ -51,20 +53,20 @@ struct Road {
 };
 
 // A closed ring road: piste triangles first (submesh 0), then the raised borders (submesh 1).
-Road BuildRoad() {
+Road BuildRoad(int segments = kSegments, float radius = kRadius) {
     Road road;
     auto height = [](int k) { return k < 2 ? 1.0f - 0.5f * k : (k > kAcross - 2 ? 0.5f * (k - kAcross + 2) : 0.0f); };
-    for (int s = 0; s <= kSegments; ++s) {
-        const float a = 2.0f * 3.14159265f * static_cast<float>(s) / kSegments;
+    for (int s = 0; s <= segments; ++s) {
+        const float a = 2.0f * 3.14159265f * static_cast<float>(s) / segments;
         const glm::vec3 radial(std::cos(a), 0.0f, std::sin(a));
         for (int k = 0; k <= kAcross; ++k) {
-            const float r = kRadius + (k - kAcross / 2) * kQuadWidth;
+            const float r = radius + (k - kAcross / 2) * kQuadWidth;
             road.vertices.push_back(radial * r + glm::vec3(0, height(k), 0));
         }
     }
     const auto at = [](int s, int k) { return static_cast<std::uint32_t>(s * (kAcross + 1) + k); };
     for (int pass = 0; pass < 2; ++pass) {
-        for (int s = 0; s < kSegments; ++s) {
+        for (int s = 0; s < segments; ++s) {
             for (int k = 0; k < kAcross; ++k) {
                 const bool piste = k >= 2 && k < kAcross - 2;
                 if (piste != (pass == 0)) continue;
@@ -199,6 +201,140 @@ void BM_RaceStepScene(benchmark::State& state) {
     Scene::SetCurrent(nullptr);
 }
 BENCHMARK(BM_RaceStepScene)->Unit(benchmark::kMicrosecond);
+
+// A race's physics step as the game has it, through the scene: five cars (the prefab's body:
+// no gravity, height and rotations locked, a box raised above the origin) on a 7,680-triangle
+// ring road inside a section's hierarchy, with the ground under it, a finish line and three
+// checkpoints as triggers across the road and fifteen static obstacles along its sides. Each
+// car, every fixed step, casts its piste ray with a hint (as the car driver does), steers its
+// velocity towards a waypoint on its lane and turns its body to face where it goes.
+constexpr int kRaceCars = 5;
+constexpr int kRaceSegments = 384;  // x 10 quads across x 2 = 7,680 triangles
+constexpr float kRaceRadius = 160.0f;
+constexpr int kRaceCarLayer = 11;
+constexpr int kObstacleLayer = 9;
+
+class RaceCarDriver : public Behaviour {
+    LAPLINE_COMPONENT(RaceCarDriver, Behaviour)
+public:
+    float lane = kRaceRadius;
+    int pisteTriangles = 0;
+    long onPiste = 0;
+    RaycastHint hint;
+    void FixedUpdate() override {
+        auto* rb = GetComponent<Rigidbody>();
+        const glm::vec3 p = transform()->position();
+        RaycastHit hit;
+        if (Physics::Raycast(p + glm::vec3(0, 2, 0), {0, -1, 0}, hit, 5.0f, 1 << kPisteLayer, hint) &&
+            hit.triangleIndex < pisteTriangles) {
+            ++onPiste;
+        }
+        const float a = std::atan2(p.z, p.x) + 0.1f;
+        const glm::vec3 waypoint(lane * std::cos(a), p.y, lane * std::sin(a));
+        const glm::vec3 u = rb->velocity();
+        glm::vec3 steer = glm::normalize(waypoint - p) * 35.0f - u;
+        if (glm::length(steer) > 50.0f) steer *= 50.0f / glm::length(steer);
+        const glm::vec3 v = u + steer / 12.0f;
+        rb->SetVelocity(v);
+        if (glm::length(v) > 1e-3f) rb->SetRotation(glm::quatLookAt(-glm::normalize(v), glm::vec3(0, 1, 0)));
+    }
+};
+
+class TriggerCounter : public Behaviour {
+    LAPLINE_COMPONENT(TriggerCounter, Behaviour)
+public:
+    long enters = 0;
+    void OnTriggerEnter(Collider&) override { ++enters; }
+};
+
+void BM_RaceStepGame(benchmark::State& state) {
+    const Road road = BuildRoad(kRaceSegments, kRaceRadius);
+    Time::Reset();
+    Scene scene("bench");
+    Scene::SetCurrent(&scene);
+    PhysicsSystem physics;
+    // As a race's scene nests them: track, section, checkpoint, obstacle.
+    GameObject* track = GameObject::Create("Track", &scene);
+    GameObject* section = GameObject::Create("Section", &scene);
+    section->transform()->SetParent(track->transform());
+    auto mesh = std::make_shared<Mesh>("ring");
+    mesh->SetVertices(road.vertices);
+    mesh->SetTriangles(std::span<const std::uint32_t>(road.indices.data(), 3 * road.pisteTriangles), 0);
+    mesh->SetTriangles(std::span<const std::uint32_t>(road.indices.data() + 3 * road.pisteTriangles,
+                                                      road.indices.size() - 3 * road.pisteTriangles), 1);
+    GameObject* roadObject = GameObject::Create("Road", &scene);
+    roadObject->transform()->SetParent(section->transform());
+    roadObject->SetLayer(kPisteLayer);
+    roadObject->AddComponent<MeshCollider>()->sharedMesh = mesh;
+    GameObject* ground = GameObject::Create("Ground", &scene);
+    ground->transform()->SetParent(section->transform());
+    auto* groundBox = ground->AddComponent<BoxCollider>();
+    groundBox->center = glm::vec3(0, -1.05f, 0);
+    groundBox->size = glm::vec3(2400, 2, 2400);
+    std::vector<TriggerCounter*> triggers;
+    for (int i = 0; i < 4; ++i) {
+        const float a = 1.5707963f * static_cast<float>(i);
+        GameObject* line = GameObject::Create(i == 0 ? "FinishLine" : "Checkpoint", &scene);
+        line->transform()->SetParent(section->transform());
+        line->transform()->SetPosition(glm::vec3(std::cos(a), 0, std::sin(a)) * kRaceRadius);
+        line->transform()->SetRotation(glm::angleAxis(-a, glm::vec3(0, 1, 0)));
+        auto* box = line->AddComponent<BoxCollider>();
+        box->isTrigger = true;
+        box->center = glm::vec3(0, 8, 0);
+        box->size = glm::vec3(56, 16, 4);
+        triggers.push_back(line->AddComponent<TriggerCounter>());
+        if (i == 0) continue;
+        for (int k = 0; k < 5; ++k) {
+            // Walls and cones outside the borders, both sides, near the checkpoint.
+            const float b = a + 0.02f * static_cast<float>(k);
+            const float r = kRaceRadius + (k % 2 == 0 ? 28.0f : -28.0f);
+            GameObject* obstacle = GameObject::Create("Obstacle", &scene);
+            obstacle->transform()->SetParent(line->transform());
+            obstacle->transform()->SetPosition(glm::vec3(std::cos(b), 0, std::sin(b)) * r);
+            obstacle->SetLayer(kObstacleLayer);
+            auto* obstacleBox = obstacle->AddComponent<BoxCollider>();
+            obstacleBox->center = glm::vec3(0, 4, 0);
+            obstacleBox->size = glm::vec3(10, 8, 6);
+        }
+    }
+    std::vector<RaceCarDriver*> drivers;
+    for (int i = 0; i < kRaceCars; ++i) {
+        const float a = 0.05f * static_cast<float>(i);
+        const float lane = kRaceRadius + static_cast<float>(i % 3 - 1) * 6.0f;
+        GameObject* car = GameObject::Create("Car", &scene);
+        car->SetLayer(kRaceCarLayer);
+        car->transform()->SetPosition(glm::vec3(std::cos(a), 0.0f, std::sin(a)) * lane);
+        auto* rb = car->AddComponent<Rigidbody>();
+        rb->useGravity = false;
+        rb->constraints = RigidbodyConstraints::FreezePositionY | RigidbodyConstraints::FreezeRotation;
+        auto* box = car->AddComponent<BoxCollider>();
+        box->center = glm::vec3(0, 3.8f, 0);
+        box->size = glm::vec3(8.4f, 4.4f, 16);
+        auto* driver = car->AddComponent<RaceCarDriver>();
+        driver->lane = lane;
+        driver->pisteTriangles = road.pisteTriangles;
+        drivers.push_back(driver);
+    }
+    scene.RunPendingStarts();
+    auto step = [&] {
+        scene.RunFixedUpdate();
+        physics.FixedStep(0.02f);
+    };
+    for (int i = 0; i < 50; ++i) step();
+    long onPiste = 0, enters = 0;
+    for (RaceCarDriver* d : drivers) d->onPiste = 0;
+    for (TriggerCounter* t : triggers) t->enters = 0;
+    for (auto _ : state) step();
+    for (RaceCarDriver* d : drivers) onPiste += d->onPiste;
+    for (TriggerCounter* t : triggers) enters += t->enters;
+    state.counters["onPisteRate"] = benchmark::Counter(static_cast<double>(onPiste) / (kRaceCars * state.iterations()));
+    state.counters["triggerEntersPerLap"] =
+        benchmark::Counter(static_cast<double>(enters) / (kRaceCars * state.iterations() * 0.02 * 35.0) *
+                           (2.0 * 3.14159265 * kRaceRadius));
+    scene.Clear();
+    Scene::SetCurrent(nullptr);
+}
+BENCHMARK(BM_RaceStepGame)->Unit(benchmark::kMicrosecond);
 
 // The road as Bullet's mesh interface sees it (scale 1, one part).
 struct RoadArrays {

@@ -1,6 +1,7 @@
 // Track geometry costs: rebuilding a section's road mesh with its collider, and smoothing a drawn
 // route. Goals: Regenerate of a 24-point track (20 rows per curve, 8 piste and 4 border cells)
-// under 2 ms; Chaikin::Closed of a 300-point route with 5 iterations under 200 µs.
+// under 2 ms; Chaikin::Closed of a 300-point route with 5 iterations under 200 µs. Also a car's
+// waypoint follower, once per frame as it drives round a loop.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -16,6 +17,7 @@
 #include "game/core/CoreDef.h"
 #include "game/core/CoreDefProvider.h"
 #include "game/core/Section.h"
+#include "game/race/SplineRunner.h"
 #include "game/track/Chaikin.h"
 #include "game/track/Trajectory.h"
 #include "game/track/TrajectoryMeshGenerator.h"
@@ -117,5 +119,27 @@ static void BM_ChaikinClosed300(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ChaikinClosed300)->Unit(benchmark::kMicrosecond);
+
+// One SplineRunner::Update's target search (nearest waypoint a few ahead, projection, look-ahead
+// walk) for a car moving 0.5 units a frame round a 600-waypoint loop.
+static void BM_SplineRunnerTarget600(benchmark::State& state) {
+    Scene scene;
+    GameObject* car = GameObject::Create("Car", &scene);
+    auto* runner = car->AddComponent<SplineRunner>();
+    const int n = 600;
+    for (int i = 0; i < n; ++i) {
+        const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(n);
+        runner->waypoints.emplace_back(200.f * std::cos(a), 0.f, 350.f * std::sin(a));
+    }
+    runner->distanceToTargetOverSpeed = AnimationCurve::Linear(0.f, 4.f, 40.f, 20.f);
+    float a = 0.f;
+    for (auto _ : state) {
+        a += 0.5f / 280.f;
+        car->transform()->SetPosition({200.f * std::cos(a) + 1.f, 0.f, 350.f * std::sin(a)});
+        runner->UpdateTarget(runner->currentTargetIdx());
+        benchmark::DoNotOptimize(runner->currentTargetPos());
+    }
+}
+BENCHMARK(BM_SplineRunnerTarget600);
 
 BENCHMARK_MAIN();

@@ -3,7 +3,11 @@
 // - with nothing changed (the common frame: everything must be found unchanged, nothing copied,
 //   nothing allocated);
 // - with one counter label changing every frame (one label rebuilt, its canvas batched again);
-// - with one gauge filling every frame (an image rebuilt) and one marker moving (placed again).
+// - with one gauge filling every frame (an image rebuilt) and one marker moving (placed again);
+// - as in a race: three markers following cars (their Transforms moved directly, as
+//   UIAlignToWorldPosition does), the screen's animator holding its last pose (a parent's scale
+//   written again unchanged) and a counter's label showing a new number every frame; once
+//   headless (nothing draws: layout only) and once drawn.
 // Allocations are counted by replacing the global allocator; the figure is per frame.
 #include <benchmark/benchmark.h>
 
@@ -19,6 +23,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/core/Transform.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/Texture.h"
@@ -76,6 +81,8 @@ struct Hud {
     Text* counter = nullptr;
     Image* gauge = nullptr;
     RectTransform* marker = nullptr;
+    std::vector<Transform*> followers;  // markers over cars
+    Transform* screen = nullptr;        // the HUD screen an animator holds in its pose
     int elements = 0, labels = 0;
 
     Hud() {
@@ -90,9 +97,16 @@ struct Hud {
         auto icon = std::make_shared<Sprite>(page, Rect{64, 0, 64, 64});
         auto bar = std::make_shared<Sprite>(page, Rect{128, 0, 128, 32}, glm::vec4(8.f));
 
-        GameObject* root = GameObject::Create("HUD", &scene);
-        root->AddComponent<RectTransform>();
-        root->AddComponent<Canvas>();
+        GameObject* canvas = GameObject::Create("HUD", &scene);
+        canvas->AddComponent<RectTransform>();
+        canvas->AddComponent<Canvas>();
+        // The screen of the HUD, filling the canvas (an animator shows it).
+        auto* rootRect = GameObject::Create("Screen", canvas->transform())->AddComponent<RectTransform>();
+        rootRect->SetAnchorMin({0, 0});
+        rootRect->SetAnchorMax({1, 1});
+        rootRect->SetSizeDelta({0, 0});
+        GameObject* root = rootRect->gameObject();
+        screen = root->transform();
         auto rect = [&](const char* name, Transform* parent, glm::vec2 aMin, glm::vec2 aMax, glm::vec2 pos,
                         glm::vec2 size) {
             auto* r = GameObject::Create(name, parent)->AddComponent<RectTransform>();
@@ -168,6 +182,9 @@ struct Hud {
                   Image::Type::Simple);
         label("Hint", root->transform(), {0, -560}, "Draw your route");
         image("Flag", root->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {200, 0}, {100, 100}, icon, Image::Type::Simple);
+        for (int i = 0; i < 3; ++i)
+            followers.push_back(image("CarMarker", root->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {90, 90},
+                                      icon, Image::Type::Simple)->transform());
         engine.Frame(1.f / 60.f);
         Frame();
         Frame();
@@ -233,6 +250,39 @@ void BM_HudGaugeFillingAndMarkerMoving(benchmark::State& state) {
     Report(state, hud, allocations.load() - before, 0);
 }
 BENCHMARK(BM_HudGaugeFillingAndMarkerMoving);
+
+// One race frame of the HUD: markers follow the cars, the animator re-writes the screen's pose,
+// the score shows its next number. `drawn`: a renderer draws the HUD (geometry and batches).
+void RaceHud(benchmark::State& state, bool drawn) {
+    Hud hud;
+    std::vector<std::string> values;
+    for (int i = 0; i < 1000; ++i) values.push_back(std::to_string(1000 + i));
+    std::size_t frame = 0;
+    auto step = [&] {
+        const float t = static_cast<float>(frame % 1000) * 0.01f;
+        for (std::size_t i = 0; i < hud.followers.size(); ++i)
+            hud.followers[i]->SetLocalPosition({100.f * static_cast<float>(i) + 40.f * t, -300.f + 30.f * t, 0.f});
+        hud.screen->SetLocalScale(hud.screen->localScale());
+        hud.counter->SetText(values[frame++ % values.size()]);
+        ++Time::Mutable().frameCount;
+        hud.ui->Update();
+        if (drawn) hud.ui->Draw(hud.backend);
+    };
+    for (int warm = 0; warm < 1000; ++warm) step();
+    const std::size_t uploads = hud.backend.uploads;
+    const long before = allocations.load();
+    for (auto _ : state) step();
+    const long allocs = allocations.load() - before;
+    if (drawn) {
+        state.counters["rebuilt/frame"] = hud.ui->stats().graphicsRebuilt;
+        state.counters["moved/frame"] = hud.ui->stats().graphicsMoved;
+    }
+    Report(state, hud, allocs, hud.backend.uploads - uploads);
+}
+void BM_RaceHudHeadless(benchmark::State& state) { RaceHud(state, false); }
+void BM_RaceHudDrawn(benchmark::State& state) { RaceHud(state, true); }
+BENCHMARK(BM_RaceHudHeadless);
+BENCHMARK(BM_RaceHudDrawn);
 
 }  // namespace
 }  // namespace lapline::ui

@@ -54,6 +54,7 @@ struct Hud {
     Engine engine{scene};
     ui::UISystem ui{engine, nullptr};
     UIIncrementableCounter* counter = nullptr;
+    UIIncrementableCounter* score = nullptr;  // a plain number, as the race's score
 
     Hud() {
         Log::SetStderrLevel(LogLevel::Error);
@@ -77,6 +78,9 @@ struct Hud {
                 counter = go->AddComponent<UIIncrementableCounter>();
                 counter->text = wrapper;
                 counter->strFormat = "+{0}";
+            } else if (i == 1) {
+                score = go->AddComponent<UIIncrementableCounter>();
+                score->text = wrapper;
             }
         }
         for (int i = 0; i < 8; ++i) {
@@ -118,6 +122,26 @@ void BM_CounterShowsANewValue(benchmark::State& state) {
                                                        benchmark::Counter::kAvgIterations);
 }
 
+// The race's score counting: a new plain number every frame, then the UI's frame (headless: the
+// layout; nothing draws, so no label is shaped).
+void BM_ScoreCountingEachFrame(benchmark::State& state) {
+    Hud hud;
+    std::int64_t v = 0;
+    auto step = [&] {
+        hud.score->SetTargetValue(v += 7);
+        hud.score->incDuration = 0.f;
+        hud.score->Update();
+        ++Time::Mutable().frameCount;
+        hud.ui.Update();
+    };
+    for (int warm = 0; warm < 100; ++warm) step();
+    const long before = allocations.load();
+    for (auto _ : state) step();
+    if (hud.score->currentValue() != v) state.SkipWithError("the counter did not show its target");
+    state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(allocations.load() - before),
+                                                        benchmark::Counter::kAvgIterations);
+}
+
 void BM_LocalizeFormat(benchmark::State& state) {
     Scene scene("loc");
     GameObject* go = GameObject::Create("Localization", &scene);
@@ -143,5 +167,6 @@ void BM_LocalizeFormat(benchmark::State& state) {
 BENCHMARK(BM_IsInputBlockedOverEmptySpace);
 BENCHMARK(BM_IsInputBlockedOverAButton);
 BENCHMARK(BM_CounterShowsANewValue);
+BENCHMARK(BM_ScoreCountingEachFrame);
 BENCHMARK(BM_LocalizeFormat);
 BENCHMARK_MAIN();

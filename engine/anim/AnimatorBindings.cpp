@@ -121,12 +121,15 @@ void AnimatorBindings::Write(std::size_t i, float value) {
             if (go->activeSelf() != on) go->SetActive(on);
             break;
         }
+        // A value already there is not written again: a setter may mark what it feeds (a UI
+        // mesh, a layout) to be rebuilt.
         case Target::Float:
-            if (Component* c = s.component.get()) s.floatProperty->set(*c, value);
+            if (Component* c = s.component.get(); c && s.floatProperty->get(*c) != value) s.floatProperty->set(*c, value);
             break;
         case Target::ColorChannel:
             if (Component* c = s.component.get()) {
                 glm::vec4 v = s.colorProperty->get(*c).ToVec4();
+                if (v[s.channel] == value) break;
                 v[s.channel] = value;
                 s.colorProperty->set(*c, Color::FromVec4(v));
             }

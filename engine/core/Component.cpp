@@ -7,7 +7,10 @@ namespace lapline {
 
 Component::~Component() = default;
 
-Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
+Transform* Component::FindTransform() const {
+    transform_ = gameObject_ ? gameObject_->transform() : nullptr;
+    return transform_;
+}
 
 const std::string& Component::name() const {
     static const std::string empty;

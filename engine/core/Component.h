@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/assets/FieldVisitor.h"
@@ -13,13 +14,27 @@ class Collider;
 struct Collision;
 class Scene;
 
+// The place of a component class in the tree of declared component classes: its nearest
+// declared base and its depth below Component. One constant per class (LAPLINE_COMPONENT), so
+// telling whether a component is of a class is a walk up a few pointers, not a dynamic_cast.
+struct ComponentType {
+    const ComponentType* base;
+    int depth;
+    const char* name;
+};
+
 // Declares a component class's type name and base. Put it first in the class body, and
 // LAPLINE_REGISTER_COMPONENT(Class) in the .cpp so prefabs and scenes can create it by name.
-#define LAPLINE_COMPONENT(Class, Base)                                       \
-public:                                                                      \
-    using Super = Base;                                                      \
-    static constexpr const char* StaticTypeName() { return #Class; }         \
-    const char* TypeName() const override { return #Class; }
+#define LAPLINE_COMPONENT(Class, Base)                                                       \
+public:                                                                                      \
+    using Super = Base;                                                                      \
+    using DeclaredComponent = Class;                                                         \
+    static constexpr const char* StaticTypeName() { return #Class; }                         \
+    const char* TypeName() const override { return #Class; }                                 \
+    static constexpr ::lapline::ComponentType kComponentType{&Base::kComponentType,          \
+                                                             Base::kComponentType.depth + 1, \
+                                                             #Class};                        \
+    const ::lapline::ComponentType& componentType() const override { return kComponentType; }
 
 // A piece of behaviour or data attached to a game object. Lifecycle hooks are called by the
 // scene (see Scene.h for the rules); only components that override a hook are kept in its list.
@@ -28,11 +43,16 @@ public:
     ~Component() override;
 
     GameObject* gameObject() const { return gameObject_; }
-    Transform* transform() const;
+    // Inline: read many times a frame. A component stays on the object it was made on, so its
+    // transform is looked up once.
+    Transform* transform() const { return transform_ ? transform_ : FindTransform(); }
     const std::string& name() const;
     Scene* scene() const;
 
     virtual const char* TypeName() const = 0;
+    // The nearest class of this component's that declares itself with LAPLINE_COMPONENT.
+    virtual const ComponentType& componentType() const { return kComponentType; }
+    static constexpr ComponentType kComponentType{nullptr, 0, "Component"};
     // The component's authored fields (see FieldVisitor.h).
     virtual void Fields(FieldVisitor& v) {}
     // Behaviours override; plain components are always enabled.
@@ -76,7 +96,9 @@ private:
     friend class InstantiatorAccess;
     friend class NodeBuilder;
     enum : std::uint8_t { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4 };
+    Transform* FindTransform() const;
     GameObject* gameObject_ = nullptr;
+    mutable Transform* transform_ = nullptr;  // gameObject_'s, once asked for
     std::uint8_t hooks_ = kFixedUpdate | kUpdate | kLateUpdate;
     bool awoken_ = false;
     bool started_ = false;
@@ -84,6 +106,34 @@ private:
     bool inStartQueue_ = false;
     bool inLists_ = false;
 };
+
+// `c` as a T when it is one, else null. For Component itself and for classes declared with
+// LAPLINE_COMPONENT the declared types are compared; any other class (an interface a component
+// implements, an undeclared intermediate base) is asked of the language's dynamic_cast.
+template <class T>
+concept DeclaredComponentClass = requires { typename T::DeclaredComponent; } &&
+                                 std::is_same_v<typename T::DeclaredComponent, std::remove_cv_t<T>>;
+
+template <class T>
+T* ComponentCast(Component* c) {
+    if constexpr (std::is_same_v<std::remove_cv_t<T>, Component>) {
+        return c;
+    } else if constexpr (DeclaredComponentClass<T>) {
+        static_assert(std::is_base_of_v<typename T::Super, std::remove_cv_t<T>>,
+                      "LAPLINE_COMPONENT names a base the class does not derive from");
+        if (!c) return nullptr;
+        const ComponentType* type = &c->componentType();
+        constexpr int depth = T::kComponentType.depth;
+        while (type->depth > depth) type = type->base;
+        return type == &T::kComponentType ? static_cast<T*>(c) : nullptr;
+    } else {
+        return dynamic_cast<T*>(c);
+    }
+}
+template <class T>
+const T* ComponentCast(const Component* c) {
+    return ComponentCast<const T>(const_cast<Component*>(c));
+}
 
 // A component that can be switched on and off, and owns coroutines.
 class Behaviour : public Component {

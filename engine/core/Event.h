@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <algorithm>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -8,7 +9,10 @@ namespace lapline {
 
 // A multicast event: listeners run synchronously, in subscription order. Subscribing or
 // unsubscribing during a call is safe: a listener added during a call is not called by it,
-// a listener removed during a call is not called after its removal.
+// a listener removed during a call is not called after its removal. A call copies nothing and
+// allocates nothing: listeners are called where they are kept, and nothing moves them while a
+// call runs (removals are compacted when the outermost call ends; a subscription that needs more
+// room during a call copies the list into a larger one and keeps the old one until then).
 template <class... Args>
 class Event {
 public:
@@ -22,6 +26,7 @@ public:
 
     Id Subscribe(Handler h) {
         Id id = ++nextId_;
+        if (depth_ > 0 && entries_.size() == entries_.capacity()) Regrow();
         entries_.push_back({id, std::move(h), true});
         return id;
     }
@@ -59,8 +64,8 @@ public:
         const std::size_t n = entries_.size();
         for (std::size_t i = 0; i < n; ++i) {
             if (!entries_[i].alive) continue;
-            // Copy: the vector may grow while the handler runs.
-            Handler h = entries_[i].handler;
+            // Called in place: while a call runs the list is never moved (see Regrow).
+            Handler& h = entries_[i].handler;
             h(args...);
         }
     }
@@ -70,8 +75,20 @@ private:
     struct Entry { Id id; Handler handler; bool alive; };
     void Compact() {
         std::erase_if(entries_, [](const Entry& e) { return !e.alive; });
+        retired_.clear();
+    }
+    // Growing in place would move the listeners, one of which is running: they are copied into
+    // a larger list instead, and the old one (the running listener in it) stays as it is until
+    // the outermost call ends.
+    void Regrow() {
+        std::vector<Entry> larger;
+        larger.reserve(std::max<std::size_t>(4, entries_.capacity() * 2));
+        for (const Entry& e : entries_) larger.push_back(e);
+        retired_.push_back(std::move(entries_));
+        entries_ = std::move(larger);
     }
     std::vector<Entry> entries_;
+    std::vector<std::vector<Entry>> retired_;
     Id nextId_ = 0;
     int depth_ = 0;
 };

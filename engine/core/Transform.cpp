@@ -26,6 +26,7 @@ void Transform::MarkDirty() {
     dirty_ = true;
     inverseDirty_ = true;
     version_ = ++stamps_;
+    versionStale_ = true;
     MarkDescendantsDirty();
 }
 
@@ -33,18 +34,52 @@ void Transform::MarkDescendantsDirty() {
     if (!gameObject()) return;
     for (auto& ch : gameObject()->children()) {
         Transform* t = ch->transform();
-        if (t->dirty_) continue;  // and so is everything below it
+        if (t->dirty_ && t->versionStale_) continue;  // and so is everything below it
         t->dirty_ = true;
         t->inverseDirty_ = true;
+        t->versionStale_ = true;
         t->MarkDescendantsDirty();
     }
 }
 
-void Transform::Resolve() const {
-    const glm::mat4 local = glm::translate(glm::mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
-                            glm::scale(glm::mat4(1.f), localScale_);
+std::uint64_t Transform::ResolveVersion() const {
+    std::uint64_t v = version_;
     if (const Transform* p = parent()) {
-        world_ = p->localToWorldMatrix() * local;
+        const std::uint64_t pv = p->version();
+        v = pv > v ? pv : v;
+    }
+    worldVersion_ = v;
+    versionStale_ = false;
+    return v;
+}
+
+namespace {
+// translate(p) * mat4_cast(q) * scale(s), built in place: the same values without two full
+// matrix products.
+glm::mat4 LocalMatrix(const glm::vec3& p, const glm::quat& q, const glm::vec3& s) {
+    const glm::mat3 r = glm::mat3_cast(q);
+    return glm::mat4(glm::vec4(r[0] * s.x, 0.f), glm::vec4(r[1] * s.y, 0.f), glm::vec4(r[2] * s.z, 0.f),
+                     glm::vec4(p, 1.f));
+}
+
+// a * b for two placements (bottom rows 0 0 0 1), term for term as the full product sums them.
+glm::mat4 MulAffine(const glm::mat4& a, const glm::mat4& b) {
+    glm::mat4 out;
+    for (int j = 0; j < 3; ++j) {
+        const glm::vec4& c = b[j];
+        out[j] = glm::vec4(glm::vec3(a[0]) * c.x + glm::vec3(a[1]) * c.y + glm::vec3(a[2]) * c.z, 0.f);
+    }
+    const glm::vec4& t = b[3];
+    out[3] = glm::vec4(glm::vec3(a[0]) * t.x + glm::vec3(a[1]) * t.y + glm::vec3(a[2]) * t.z + glm::vec3(a[3]), 1.f);
+    return out;
+}
+}  // namespace
+
+void Transform::Resolve() const {
+    const glm::mat4 local = LocalMatrix(localPosition_, localRotation_, localScale_);
+    if (const Transform* p = parent()) {
+        if (p->dirty_) p->Resolve();
+        world_ = MulAffine(p->world_, local);
         worldRotation_ = p->worldRotation_ * localRotation_;
         worldScale_ = p->worldScale_ * localScale_;
     } else {
@@ -63,12 +98,27 @@ const glm::mat4& Transform::WorldInverse() const {
     return worldInverse_;
 }
 
-void Transform::SetLocalPosition(const glm::vec3& p) { localPosition_ = p; MarkDirty(); }
-void Transform::SetLocalRotation(const glm::quat& q) { localRotation_ = glm::normalize(q); MarkDirty(); }
-void Transform::SetLocalScale(const glm::vec3& s) { localScale_ = s; MarkDirty(); }
-void Transform::SetLocalPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
+void Transform::SetLocalPosition(const glm::vec3& p) {
+    if (p == localPosition_) return;
     localPosition_ = p;
-    localRotation_ = glm::normalize(q);
+    MarkDirty();
+}
+void Transform::SetLocalRotation(const glm::quat& q) {
+    const glm::quat n = glm::normalize(q);
+    if (n == localRotation_) return;
+    localRotation_ = n;
+    MarkDirty();
+}
+void Transform::SetLocalScale(const glm::vec3& s) {
+    if (s == localScale_) return;
+    localScale_ = s;
+    MarkDirty();
+}
+void Transform::SetLocalPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
+    const glm::quat n = glm::normalize(q);
+    if (p == localPosition_ && n == localRotation_) return;
+    localPosition_ = p;
+    localRotation_ = n;
     MarkDirty();
 }
 
@@ -104,13 +154,10 @@ void Transform::SetRotation(const glm::quat& q) {
 void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
     Transform* par = parent();
     if (par) {
-        localPosition_ = par->InverseTransformPoint(p);
-        localRotation_ = glm::normalize(glm::inverse(par->rotation()) * q);
+        SetLocalPositionAndRotation(par->InverseTransformPoint(p), glm::inverse(par->rotation()) * q);
     } else {
-        localPosition_ = p;
-        localRotation_ = glm::normalize(q);
+        SetLocalPositionAndRotation(p, q);
     }
-    MarkDirty();
 }
 
 glm::vec3 Transform::eulerAngles() const { return QuaternionMath::EulerAngles(rotation()); }

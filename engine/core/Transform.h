@@ -16,6 +16,7 @@ namespace lapline {
 // recomputes them from the (by then clean) parent. Marking stops at a descendant that is already
 // dirty, since its own descendants are too: only reads clean a transform, and a read cleans every
 // ancestor first. So a car turned several times between two reads pays for its children once.
+// Writing the value a transform already has changes nothing and marks nothing.
 class Transform final : public Component {
     LAPLINE_COMPONENT(Transform, Component)
 public:
@@ -76,11 +77,7 @@ public:
     // Grows whenever this transform's world placement may have changed: every change stamps the
     // changed transform with a new value of one counter shared by all, and a transform's version
     // is the latest stamp on its way to the root (so a parent's move counts, a re-parenting too).
-    std::uint64_t version() const {
-        std::uint64_t v = version_;
-        for (const Transform* p = parent(); p; p = p->parent()) v = p->version_ > v ? p->version_ : v;
-        return v;
-    }
+    std::uint64_t version() const { return versionStale_ ? ResolveVersion() : worldVersion_; }
 
 private:
     friend class GameObject;
@@ -91,6 +88,7 @@ private:
     void MarkDirty();
     void MarkDescendantsDirty();
     void Resolve() const;
+    std::uint64_t ResolveVersion() const;
     const glm::mat4& WorldInverse() const;
     glm::vec3 localPosition_{0.f};
     glm::quat localRotation_{1.f, 0.f, 0.f, 0.f};
@@ -101,6 +99,11 @@ private:
     mutable glm::vec3 worldScale_{1.f};
     mutable bool dirty_ = true;
     mutable bool inverseDirty_ = true;
+    // version() as last worked out, valid while !versionStale_ (kept like the world cache: a
+    // change marks the descendants whose version was read since, and a read cleans the
+    // ancestors first).
+    mutable bool versionStale_ = true;
+    mutable std::uint64_t worldVersion_ = 0;
     std::uint64_t version_ = 0;
     static inline std::uint64_t stamps_ = 0;
 };

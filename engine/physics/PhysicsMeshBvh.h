@@ -1,5 +1,6 @@
 #pragma once
 #include <span>
+#include <type_traits>
 
 #include <BulletCollision/CollisionShapes/btOptimizedBvh.h>
 #include <LinearMath/btAabbUtil2.h>
@@ -31,12 +32,28 @@ public:
         unsigned short qlo[3], qhi[3];
         quantizeWithClamp(qlo, lo, 0);
         quantizeWithClamp(qhi, hi, 1);
+        ForEachLeafInBox(qlo, qhi, [&](const btQuantizedBvhNode& leaf) { visit(leaf.getTriangleIndex()); });
+    }
+
+    // The same walk for a box already in the tree's quantized space (quantizeWithClamp, with
+    // isMax 0 for the low corner and 1 for the high one): visit(leaf) for each leaf whose box
+    // meets it. A leaf is visited exactly when its own box meets the query box, since every
+    // node's box holds its children's. A visit that returns false (if it returns anything) ends
+    // the walk.
+    template <class Visit>
+    void ForEachLeafInBox(const unsigned short* qlo, const unsigned short* qhi, Visit&& visit) const {
         const btQuantizedBvhNode* node = &m_quantizedContiguousNodes[0];
         for (int i = 0; i < m_curNodeIndex;) {
             const bool overlap = testQuantizedAabbAgainstQuantizedAabb(qlo, qhi, node->m_quantizedAabbMin,
                                                                        node->m_quantizedAabbMax) != 0;
             const bool leaf = node->isLeafNode();
-            if (leaf && overlap) visit(node->getTriangleIndex());
+            if (leaf && overlap) {
+                if constexpr (std::is_same_v<decltype(visit(*node)), bool>) {
+                    if (!visit(*node)) return;
+                } else {
+                    visit(*node);
+                }
+            }
             const int step = overlap || leaf ? 1 : node->getEscapeIndex();
             node += step;
             i += step;

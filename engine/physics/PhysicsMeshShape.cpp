@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsMeshShape.h"
 
 #include <algorithm>
+#include <atomic>
 #include <utility>
 
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
@@ -18,6 +19,8 @@
 namespace lapline {
 
 namespace {
+
+std::atomic<std::uint64_t> serials{0};
 
 // Swaps the two sides of a contact point, so that the mesh side can be passed as Bullet's
 // edge utility expects it (the triangle as object 0, the normal on the triangle).
@@ -74,7 +77,7 @@ bool AdjustInternalEdgeContact(btManifoldPoint& cp, const btCollisionObjectWrapp
 
 PhysicsMeshShape::PhysicsMeshShape(std::span<const glm::vec3> vertices,
                                    std::span<const std::uint32_t> indices, glm::vec3 scale)
-    : scale_(scale) {
+    : serial_(++serials), scale_(scale) {
     vertices_.resize(vertices.size() * 3);
     for (std::size_t i = 0; i < vertices.size(); ++i) {
         vertices_[3 * i] = vertices[i].x * scale.x;
@@ -154,7 +157,7 @@ public:
 }  // namespace
 
 bool PhysicsMeshShape::Raycast(const btVector3& from, const btVector3& to, unsigned int flags, int hint,
-                               float& fraction, btVector3& normal, int& triangle) const {
+                               float& fraction, btVector3& normal, int& triangle, PhysicsRayCache* cache) const {
     ClosestTriangle ray(from, to, flags);
     const int count = TriangleCount();
     auto test = [&](int t) {
@@ -171,14 +174,93 @@ bool PhysicsMeshShape::Raycast(const btVector3& from, const btVector3& to, unsig
     btVector3 lo = from, hi = from;
     lo.setMin(end);
     hi.setMax(end);
-    bvh_->ForEachTriangleInBox(lo, hi, [&](int t) {
-        if (t != hint) test(t);
-    });
+    unsigned short qlo[3], qhi[3];
+    bvh_->quantizeWithClamp(qlo, lo, 0);
+    bvh_->quantizeWithClamp(qhi, hi, 1);
+    if (cache) {
+        const bool covers = cache->mesh == serial_ && cache->boxMin[0] <= qlo[0] && cache->boxMin[1] <= qlo[1] &&
+                            cache->boxMin[2] <= qlo[2] && qhi[0] <= cache->boxMax[0] && qhi[1] <= cache->boxMax[1] &&
+                            qhi[2] <= cache->boxMax[2];
+        if (!covers) FillRayCache(*cache, from, to, qlo, qhi);
+    }
+    if (cache) {
+        cache->lastFrom[0] = from.x();
+        cache->lastFrom[1] = from.y();
+        cache->lastFrom[2] = from.z();
+    }
+    if (cache && cache->mesh == serial_) {
+        // The box holds the query box, so every leaf the walk would visit is listed, in the
+        // walk's order; the same overlap test picks the same ones.
+        for (int i = 0; i < cache->count; ++i) {
+            const int t = cache->triangles[i];
+            if (t != hint && testQuantizedAabbAgainstQuantizedAabb(qlo, qhi, cache->triangleMin[i], cache->triangleMax[i])) test(t);
+        }
+    } else {
+        bvh_->ForEachLeafInBox(qlo, qhi, [&](const btQuantizedBvhNode& leaf) {
+            if (const int t = leaf.getTriangleIndex(); t != hint) test(t);
+        });
+    }
     if (ray.triangle < 0) return false;
     fraction = ray.m_hitFraction;
     normal = ray.normal;
     triangle = ray.triangle;
     return true;
+}
+
+// Lists the leaves around the segment and where the caller is heading: the segment's box grown
+// by a quarter of its length, stretched over the next steps of its move since the previous ray
+// (a car's ray sweeps along the road), so that the rays to come find their triangles there. A
+// crowded part of the mesh that does not fit gets a shorter stretch, then the query box alone,
+// and failing that no list.
+void PhysicsMeshShape::FillRayCache(PhysicsRayCache& cache, const btVector3& from, const btVector3& to,
+                                    const unsigned short* qlo, const unsigned short* qhi) const {
+    auto fill = [&](const unsigned short* boxMin, const unsigned short* boxMax) {
+        cache.count = 0;
+        bool fits = true;
+        bvh_->ForEachLeafInBox(boxMin, boxMax, [&](const btQuantizedBvhNode& leaf) {
+            if (cache.count == PhysicsRayCache::kMaxTriangles) {
+                fits = false;
+                return false;
+            }
+            const int i = cache.count++;
+            cache.triangles[i] = leaf.getTriangleIndex();
+            for (int a = 0; a < 3; ++a) {
+                cache.triangleMin[i][a] = leaf.m_quantizedAabbMin[a];
+                cache.triangleMax[i][a] = leaf.m_quantizedAabbMax[a];
+            }
+            return true;
+        });
+        if (!fits) return false;
+        for (int a = 0; a < 3; ++a) {
+            cache.boxMin[a] = boxMin[a];
+            cache.boxMax[a] = boxMax[a];
+        }
+        cache.mesh = serial_;
+        return true;
+    };
+    // The move since the previous ray of this cache, if it was on this mesh.
+    btVector3 move(0, 0, 0);
+    if (cache.mesh == serial_) move = from - btVector3(cache.lastFrom[0], cache.lastFrom[1], cache.lastFrom[2]);
+    cache.mesh = 0;
+    const btScalar margin = 0.25f * (to - from).length();
+    btVector3 lo = from, hi = from;
+    lo.setMin(to);
+    hi.setMax(to);
+    lo -= btVector3(margin, margin, margin);
+    hi += btVector3(margin, margin, margin);
+    for (const btScalar steps : {12.0f, 3.0f}) {
+        btVector3 reachLo = lo, reachHi = hi;
+        reachLo.setMin(lo + move * steps);
+        reachHi.setMax(hi + move * steps);
+        unsigned short grownMin[3], grownMax[3];
+        bvh_->quantizeWithClamp(grownMin, reachLo, 0);
+        bvh_->quantizeWithClamp(grownMax, reachHi, 1);
+        if (fill(grownMin, grownMax)) return;
+    }
+    if (!fill(qlo, qhi)) {
+        cache.mesh = 0;
+        cache.count = 0;
+    }
 }
 
 void PhysicsMeshShape::InstallInternalEdgeCallback() { gContactAddedCallback = AdjustInternalEdgeContact; }

@@ -8,6 +8,8 @@
 
 #include <LinearMath/btVector3.h>
 
+#include "engine/physics/PhysicsTypes.h"
+
 class btBvhTriangleMeshShape;
 class btTriangleIndexVertexArray;
 
@@ -43,15 +45,23 @@ public:
     // triangle, as Bullet's ray test against the shape finds it (same triangle test, same
     // flags): the fraction of the segment, the triangle's normal and index. `hint`, a triangle
     // hit by an earlier ray nearby (or -1), is tried first, so that the tree is only walked
-    // over the part of the segment before that hit.
+    // over the part of the segment before that hit. With a cache (kept by the caller between
+    // casts of nearby rays), the triangles near the ray come from it while the ray lies in its
+    // box, and it is filled again from the tree when the ray has left it: same result, no walk.
     bool Raycast(const btVector3& from, const btVector3& to, unsigned int flags, int hint, float& fraction,
-                 btVector3& normal, int& triangle) const;
+                 btVector3& normal, int& triangle, PhysicsRayCache* cache = nullptr) const;
+    // Unique among all mesh shapes made by this process: names this one in a PhysicsRayCache.
+    std::uint64_t Serial() const { return serial_; }
 
     // Installs Bullet's global contact-added callback that corrects contacts on internal edges
     // of meshes (bodies carrying meshes set CF_CUSTOM_MATERIAL_CALLBACK to ask for it).
     static void InstallInternalEdgeCallback();
 
 private:
+    void FillRayCache(PhysicsRayCache& cache, const btVector3& from, const btVector3& to, const unsigned short* qlo,
+                      const unsigned short* qhi) const;
+
+    std::uint64_t serial_;
     glm::vec3 scale_;
     std::vector<float> vertices_;
     std::vector<int> indices_;

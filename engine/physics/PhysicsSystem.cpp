@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -261,6 +262,20 @@ void PhysicsSystem::UpdateRecord(int index) {
         bindingsStale_ = true;
         return;
     }
+    // A static collider whose world matrix is the one its body was placed with has not moved
+    // (a move of its own or of an ancestor dirties it, and the read brings it up to date): it
+    // keeps its versions, without a walk up the hierarchy. Otherwise one walk per body and step:
+    // colliders on the followed object share it, and the pose sync after this reads it again.
+    const bool fixed = !r.rigidbody.IsSet() && !r.carrier.IsSet();
+    const bool unmoved = fixed && r.placed && r.body.IsSet() && !r.shapesDirty &&
+                         std::memcmp(&follow->localToWorldMatrix(), &r.placedMatrix, sizeof(glm::mat4)) == 0;
+    const std::uint64_t version = unmoved ? r.syncedVersion : follow->version();
+    r.followVersion = version;
+    if (fixed && !unmoved) {
+        r.placedMatrix = follow->localToWorldMatrix();
+        r.placed = true;
+    }
+    auto versionOf = [follow, version](const Transform* t) { return t == follow ? version : t->version(); };
     bool changed = r.shapesDirty || !r.body.IsSet();
     for (auto& ref : r.colliders) {
         Collider* c = ref.get();
@@ -273,7 +288,7 @@ void PhysicsSystem::UpdateRecord(int index) {
         if (changed) continue;
         Collider::Shape s;
         const bool has = c->Describe(s);
-        if (has != c->hasShape_ || c->layer() != c->describedLayer_ || c->transform()->version() != c->shapeVersion_ ||
+        if (has != c->hasShape_ || c->layer() != c->describedLayer_ || versionOf(c->transform()) != c->shapeVersion_ ||
             !(s == c->described_)) {
             changed = true;
         }
@@ -287,7 +302,7 @@ void PhysicsSystem::UpdateRecord(int index) {
             c->hasShape_ = c->Describe(s);
             c->described_ = s;
             c->describedLayer_ = c->layer();
-            c->shapeVersion_ = c->transform()->version();
+            c->shapeVersion_ = versionOf(c->transform());
             c->shapeIndex_ = -1;
             PhysicsShapeDef def;
             if (c->hasShape_ && ComputeShape(r, *c, def)) {
@@ -331,7 +346,7 @@ void PhysicsSystem::UpdateRecord(int index) {
                     r.constraints = rb->constraints;
                 }
                 r.body = world_.CreateBody(def, r.shapes);
-                r.syncedVersion = follow->version();
+                r.syncedVersion = version;
             }
         }
     }
@@ -423,13 +438,14 @@ PhysicsMeshId PhysicsSystem::MeshFor(const std::shared_ptr<Mesh>& mesh) {
     return entry.id;
 }
 
+// Right after Refresh, which read every followed transform's version.
 void PhysicsSystem::SyncPoses() {
     for (Record& r : records_) {
-        if (!r.used || !r.body.IsSet()) continue;
+        if (!r.used || !r.body.IsSet() || r.followVersion == r.syncedVersion) continue;
         const Transform* t = r.follow.get();
-        if (!t || t->version() == r.syncedVersion) continue;
+        if (!t) continue;
         world_.SetPose(r.body, t->position(), t->rotation());
-        r.syncedVersion = t->version();
+        r.syncedVersion = r.followVersion;
     }
 }
 
@@ -440,10 +456,11 @@ void PhysicsSystem::WriteBack() {
         Transform* t = r.follow.get();
         if (!rb || !t || !world_.IsValid(r.body)) continue;
         t->SetPositionAndRotation(world_.GetPosition(r.body), world_.GetRotation(r.body));
-        r.syncedVersion = t->version();
+        const std::uint64_t version = t->version();
+        r.syncedVersion = version;
         // The compound's shapes moved with their body, not on it.
         for (auto& ref : r.colliders) {
-            if (Collider* c = ref.get()) c->shapeVersion_ = c->transform()->version();
+            if (Collider* c = ref.get()) c->shapeVersion_ = c->transform() == t ? version : c->transform()->version();
         }
     }
 }
@@ -458,16 +475,22 @@ void PhysicsSystem::PlaceBody(Rigidbody& rb, const glm::vec3& position, const gl
     }
     Record& r = records_[static_cast<std::size_t>(rb.record_)];
     world_.SetPose(r.body, position, rotation);
-    // Shapes that were up to date before the move moved with their body, not on it.
+    // Shapes that were up to date before the move moved with their body, not on it. Colliders
+    // on the body's own object (a car's box) share its version: one walk before, one after.
+    const std::uint64_t before = t->version();
     std::uint64_t fresh = 0;
     for (std::size_t k = 0; k < r.colliders.size() && k < 64; ++k) {
         const Collider* c = r.colliders[k].get();
-        if (c && c->transform()->version() == c->shapeVersion_) fresh |= 1ull << k;
+        if (c && (c->transform() == t ? before : c->transform()->version()) == c->shapeVersion_) fresh |= 1ull << k;
     }
     t->SetPositionAndRotation(position, rotation);
-    r.syncedVersion = t->version();
+    const std::uint64_t after = t->version();
+    r.syncedVersion = after;
+    r.followVersion = after;
     for (std::size_t k = 0; k < r.colliders.size() && k < 64; ++k) {
-        if (Collider* c = r.colliders[k].get(); c && (fresh >> k & 1u)) c->shapeVersion_ = c->transform()->version();
+        if (Collider* c = r.colliders[k].get(); c && (fresh >> k & 1u)) {
+            c->shapeVersion_ = c->transform() == t ? after : c->transform()->version();
+        }
     }
 }
 
@@ -479,18 +502,21 @@ bool PhysicsSystem::Raycast(const glm::vec3& origin, const glm::vec3& direction,
     else if (seenGeneration_ != Reg().generation || bindingsStale_) Refresh();
     PhysicsRaycastHit h;
     bool found = false;
+    Collider* hinted = nullptr;
     if (const Collider* last = hint ? hint->collider.get() : nullptr;
         last && last->system_ == this && last->record_ >= 0 && last->record_ < static_cast<int>(records_.size())) {
         const PhysicsBodyId body = records_[static_cast<std::size_t>(last->record_)].body;
         found = body.IsSet() && world_.OnlySolidBodyOn(body, layerMask) &&
-                world_.RaycastMesh(body, origin, direction, maxDistance, hint->triangleIndex, h);
+                world_.RaycastMesh(body, origin, direction, maxDistance, hint->triangleIndex, h, &hint->cache);
+        // The hinted collider's own mesh: no need to look its handle up again.
+        if (found && h.userData == PackHandle(*last)) hinted = const_cast<Collider*>(last);
     }
     // A miss there (or no usable hint) asks the whole world.
     if (!found && !world_.Raycast(origin, direction, maxDistance, layerMask, h)) return false;
-    Collider* c = Resolve(h.userData);
+    Collider* c = hinted ? hinted : Resolve(h.userData);
     if (!c) return false;
     if (hint) {
-        hint->collider = Ref<Collider>(c);
+        if (!hinted) hint->collider = Ref<Collider>(c);
         hint->triangleIndex = h.triangleIndex;
     }
     if (hit) {

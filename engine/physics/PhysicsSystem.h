@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
+#include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
 #include "engine/core/Engine.h"
@@ -97,7 +98,11 @@ private:
         std::vector<Ref<Collider>> colliders;  // shape order
         std::vector<Collider*> next;           // scratch of Reassociate
         std::vector<PhysicsShapeDef> shapes;   // as given to the world
-        std::uint64_t syncedVersion = 0;
+        std::uint64_t syncedVersion = 0;  // the followed transform's version the body's pose is of
+        std::uint64_t followVersion = 0;  // its version as last read (Refresh, moves by this system)
+        // A static body's: the followed transform's world matrix when its pose was last read.
+        glm::mat4 placedMatrix{1.0f};
+        bool placed = false;
         bool shapesDirty = true;
         // Rigid-body fields as given to the world.
         float mass = 0.0f, drag = 0.0f, angularDrag = 0.0f;

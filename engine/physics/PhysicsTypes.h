@@ -78,6 +78,23 @@ struct PhysicsRaycastHit {
     int triangleIndex = -1;    // over the mesh's triangles in their given order; -1 off meshes
 };
 
+// What a ray cast again and again from nearby (a car looking down at the road every step)
+// keeps of one mesh between casts: the triangles whose tree boxes meet a box around an earlier
+// ray, in tree order, with those boxes. A later ray that lies inside the box can only meet
+// triangles of the list, so it is answered from the list without walking the tree, testing the
+// very triangles the walk would test, in the same order. Fixed size: filling it never allocates.
+struct PhysicsRayCache {
+    static constexpr int kMaxTriangles = 48;
+    std::uint64_t mesh = 0;  // serial of the mesh shape the list belongs to; 0 for none
+    std::uint16_t boxMin[3] = {0, 0, 0};  // the box, in the mesh tree's quantized space
+    std::uint16_t boxMax[3] = {0, 0, 0};
+    float lastFrom[3] = {0, 0, 0};  // the start of the previous ray, in the mesh's space
+    int count = 0;
+    int triangles[kMaxTriangles] = {};
+    std::uint16_t triangleMin[kMaxTriangles][3] = {};
+    std::uint16_t triangleMax[kMaxTriangles][3] = {};
+};
+
 enum class PhysicsEventType : std::uint8_t { TriggerEnter, TriggerExit, CollisionEnter };
 
 struct PhysicsContactPoint {

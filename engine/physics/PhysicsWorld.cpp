@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <string>
 
@@ -707,8 +708,8 @@ bool PhysicsWorld::OnlySolidBodyOn(PhysicsBodyId id, std::uint32_t layerMask) co
     if (!IsValid(id)) return false;
     const PhysicsBody& body = *bodies_[id.index];
     if (!body.inWorld || body.isTrigger || (static_cast<std::uint32_t>(body.group) & layerMask) == 0) return false;
-    for (int layer = 0; layer < 32; ++layer) {
-        if (!(layerMask >> layer & 1u)) continue;
+    for (std::uint32_t layers = layerMask; layers != 0; layers &= layers - 1) {
+        const int layer = std::countr_zero(layers);
         const int own = static_cast<std::uint32_t>(body.group) >> layer & 1u ? 1 : 0;
         if (solidOnLayer_[layer] != own) return false;
     }
@@ -716,7 +717,7 @@ bool PhysicsWorld::OnlySolidBodyOn(PhysicsBodyId id, std::uint32_t layerMask) co
 }
 
 bool PhysicsWorld::RaycastMesh(PhysicsBodyId id, const glm::vec3& origin, const glm::vec3& direction,
-                               float maxDistance, int hint, PhysicsRaycastHit& hit) const {
+                               float maxDistance, int hint, PhysicsRaycastHit& hit, PhysicsRayCache* cache) const {
     if (!IsValid(id)) return false;
     const PhysicsBody& body = *bodies_[id.index];
     const PhysicsMeshShape* mesh = body.RootMesh();
@@ -735,7 +736,7 @@ bool PhysicsWorld::RaycastMesh(PhysicsBodyId id, const glm::vec3& origin, const 
     float fraction = 1.0f;
     btVector3 normal;
     int triangle = -1;
-    if (!mesh->Raycast(toLocal * from, toLocal * to, flags, hint, fraction, normal, triangle)) return false;
+    if (!mesh->Raycast(toLocal * from, toLocal * to, flags, hint, fraction, normal, triangle, cache)) return false;
     btVector3 point;
     point.setInterpolate3(from, to, fraction);
     hit.point = bullet::ToGlm(point);

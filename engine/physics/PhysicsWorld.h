@@ -116,9 +116,10 @@ public:
 
     // The same ray on one body whose only shape is a mesh at its origin, walked from `hint` (a
     // triangle an earlier ray hit, or -1): what Raycast would find if that body were the only
-    // one on the mask's layers. False on a miss and for other bodies.
+    // one on the mask's layers. False on a miss and for other bodies. `cache`, kept by the
+    // caller between its rays, spares them the walk of the mesh's tree (PhysicsRayCache).
     bool RaycastMesh(PhysicsBodyId body, const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
-                     int hint, PhysicsRaycastHit& hit) const;
+                     int hint, PhysicsRaycastHit& hit, PhysicsRayCache* cache = nullptr) const;
     // True when `body` is a solid body in the world and no other solid body has a shape on the
     // layers of `layerMask`: then Raycast on that mask can only hit `body`.
     bool OnlySolidBodyOn(PhysicsBodyId body, std::uint32_t layerMask) const;

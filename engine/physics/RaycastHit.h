@@ -2,6 +2,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/core/Ref.h"
+#include "engine/physics/PhysicsTypes.h"
 
 namespace lapline {
 
@@ -25,10 +26,12 @@ struct RaycastHit {
 // What a caller's previous ray hit, for a caller that casts much the same ray again and again
 // (a car looking down at the road every step). Raycast fills it in; while the collider it names
 // is the only solid one on the ray's layers, the next ray asks that collider's mesh directly,
-// starting from the triangle hit last, and finds what the ray through the world would.
+// starting from the triangle hit last, and finds what the ray through the world would; the
+// mesh's triangles around the last ray are kept too, so that the next one needs no tree walk.
 struct RaycastHint {
     Ref<Collider> collider;
     int triangleIndex = -1;
+    PhysicsRayCache cache;
 };
 
 }  // namespace lapline

@@ -76,7 +76,16 @@ bool Canvas::isRootCanvas() const {
 int Canvas::FitToScreen(const glm::vec2& screen) {
     RectTransform* r = rectTransform();
     if (!r) r = gameObject()->AddComponent<RectTransform>();
-    const float s = ScaleFactorFor(screen);
+    return FitToScreen(screen, *r);
+}
+
+int Canvas::FitToScreen(const glm::vec2& screen, RectTransform& rect) {
+    RectTransform* r = &rect;
+    const bool settled =
+        screen == fittedScreen_ && referenceResolution == fittedReference_ && matchWidthOrHeight == fittedMatch_;
+    const float s = settled ? scaleFactor_ : ScaleFactorFor(screen);
+    fittedReference_ = referenceResolution;
+    fittedMatch_ = matchWidthOrHeight;
     const bool changed = screen != fittedScreen_ || s != scaleFactor_;
     if (changed) {
         scaleFactor_ = s;

@@ -53,10 +53,15 @@ public:
     // RectTransform::UpdateLayout flags of the canvas's rectangle. Called by the UI system every
     // frame before layout.
     int FitToScreen(const glm::vec2& screen);
+    // The same with the canvas's rectangle at hand (the UI system keeps it): nothing but a few
+    // comparisons when neither the screen nor the scaler's settings changed since the last fit.
+    int FitToScreen(const glm::vec2& screen, RectTransform& rect);
 
 private:
     float scaleFactor_ = 1.f;
     glm::vec2 fittedScreen_{0.f};
+    glm::vec2 fittedReference_{0.f};
+    float fittedMatch_ = -1.f;
     bool registered_ = false;
 };
 

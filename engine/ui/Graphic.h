@@ -13,6 +13,7 @@
 namespace lapline {
 class Camera;
 class Texture;
+class Transform;
 }  // namespace lapline
 
 namespace lapline::ui {
@@ -72,15 +73,22 @@ public:
     RectTransform* rectTransform() const;
     Canvas* canvas() const;
 
-    // The UI system's side.
+    // The geometry, built when something asks for it (the UI system when a renderer draws; tests
+    // and tools): the mesh in the rectangle's local space, rebuilt when dirty or when the
+    // rectangle's size changed, and its vertices on the screen, placed again when the Transform
+    // moved. Nothing is built for a graphic nobody draws (headless).
     bool verticesDirty() const { return verticesDirty_; }
-    // Builds the local mesh again when dirty or when the rectangle's size changed, and moves it
-    // to the screen with `localToScreen` when it was rebuilt or the Transform moved.
-    enum class GeometryUpdate { None, Moved, Rebuilt };
-    GeometryUpdate UpdateGeometry(const RectTransform& rect, const glm::mat4& localToScreen,
-                                  std::uint32_t transformVersion);
-    const UIMesh& mesh() const { return mesh_; }
-    const std::vector<UIVertex>& screenVertices() const { return screenVertices_; }
+    const UIMesh& mesh();
+    const std::vector<UIVertex>& screenVertices();
+    // The UI system's side: brings the mesh up to date and moves it to the screen with the
+    // Transform `placement` (the rectangle's, whose world is screen pixels) when it was rebuilt,
+    // recoloured or moved. `mayHaveMoved` false: the caller knows the placement is as it was
+    // (its world matrix is then not even looked at).
+    enum class GeometryUpdate { None, Recolored, Moved, Rebuilt };
+    GeometryUpdate UpdateGeometry(const RectTransform& rect, const Transform& placement, bool mayHaveMoved);
+    // Bumped whenever a rebuild changes the mesh's vertex count, triangles or runs (a batch that
+    // holds the mesh must be put together again; otherwise it takes the new vertices in place).
+    std::uint64_t shapeVersion() const { return shapeVersion_; }
     // Number of OnPopulateMesh calls so far (tests and benchmarks check what was rebuilt).
     std::uint64_t rebuildCount() const { return rebuildCount_; }
 
@@ -89,14 +97,31 @@ protected:
     virtual void OnPopulateMesh(UIMesh& mesh);
     // The default material: the sprite shader over mainTexture().
     UIMaterial DefaultMaterial() const;
+    // Whether every vertex OnPopulateMesh emits has `color`: then a colour change rewrites the
+    // vertex colours in place instead of building the mesh again. A graphic with colours of its
+    // own per vertex returns false.
+    virtual bool HasUniformColor() const { return true; }
 
 private:
+    friend class UISystem;
+    // Rebuilds or recolours the local mesh when needed; true when it changed.
+    bool RefreshMesh(const RectTransform& rect);
+    void Place(const glm::mat4& localToScreen, bool positions);
+    glm::u8vec4 VertexColor() const;
+    void ColorChanged();
+
     Color color_ = Color::White();
     Color crossFade_ = Color::White();
     bool raycastTarget_ = true;
     bool verticesDirty_ = true;
+    bool colorDirty_ = false;  // only the colour changed since the mesh was built
+    bool reserved_ = false;    // the mesh's storage was sized with room to grow
     std::uint32_t builtRectVersion_ = 0;
-    std::uint32_t placedTransformVersion_ = 0;
+    std::uint64_t meshVersion_ = 1;         // bumped on each rebuild or recolour of the local mesh
+    std::uint64_t placedMeshVersion_ = 0;   // the mesh version the screen vertices were made from
+    std::uint64_t placedTransformVersion_ = 0;
+    glm::mat4 placedMatrix_{0.f};
+    std::uint64_t shapeVersion_ = 1;
     std::uint64_t rebuildCount_ = 0;
     UIMesh mesh_;
     std::vector<UIVertex> screenVertices_;

@@ -26,7 +26,30 @@ void RectTransform::Fields(FieldVisitor& v) {
     }
 }
 
-void RectTransform::MarkDirty() { dirty_ = true; }
+RectTransform::~RectTransform() {
+    if (queued_) DirtyList()[queuedAt_] = nullptr;
+}
+
+std::vector<RectTransform*>& RectTransform::DirtyList() {
+    static std::vector<RectTransform*> list;
+    return list;
+}
+
+void RectTransform::ClearDirtyRects() {
+    for (RectTransform* r : DirtyList())
+        if (r) r->queued_ = false;
+    DirtyList().clear();
+}
+
+void RectTransform::MarkDirty() {
+    dirty_ = true;
+    // Without a UI system nobody takes the list; one made later lays everything out first.
+    if (!queued_ && UISystem::Current()) {
+        queued_ = true;
+        queuedAt_ = DirtyList().size();
+        DirtyList().push_back(this);
+    }
+}
 
 const glm::vec2& RectTransform::anchoredPosition() const {
     // The Transform moved from outside since the layout placed it: the anchored position moves

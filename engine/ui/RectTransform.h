@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -34,6 +35,7 @@ class RectTransform final : public Component {
 public:
     enum class Axis { Horizontal = 0, Vertical = 1 };
 
+    ~RectTransform() override;
     void Fields(FieldVisitor& v) override;
 
     const glm::vec2& anchorMin() const { return anchorMin_; }
@@ -89,8 +91,21 @@ public:
     // Bumped whenever the local rectangle's size or the pivot changes (graphics rebuild on it).
     std::uint32_t rectVersion() const { return rectVersion_; }
 
+    // The rectangles marked dirty since the UI system last took them (each once; null for one
+    // destroyed since), so a frame lays out only what changed and what follows from it.
+    static const std::vector<RectTransform*>& dirtyRects() { return DirtyList(); }
+    static void ClearDirtyRects();
+
 private:
+    friend class UISystem;
+    static std::vector<RectTransform*>& DirtyList();
     void MarkDirty();
+    // Where the UI system listed this rectangle: its canvas entry, node index and listing.
+    const void* listedIn_ = nullptr;
+    int listedIndex_ = -1;
+    std::uint64_t listing_ = 0;
+    std::size_t queuedAt_ = 0;
+    bool queued_ = false;
     glm::vec2 anchorMin_{0.5f};
     glm::vec2 anchorMax_{0.5f};
     glm::vec2 pivot_{0.5f};

@@ -100,15 +100,17 @@ const Font* Text::resolvedFont() {
     return resolved_;
 }
 
-TextSettings Text::CurrentSettings() {
-    TextSettings s;
-    s.text = text_;
+const TextSettings& Text::CurrentSettings() {
+    TextSettings& s = settings_;
+    if (s.text != text_) s.text.assign(text_);
     s.font = resolvedFont();
     s.fontSize = fontSize_;
     if (const RectTransform* rt = rectTransform()) {
         const Rect r = rt->GetRect();
         s.rectMin = r.min();
         s.rectSize = r.max() - r.min();
+    } else {
+        s.rectMin = s.rectSize = glm::vec2(0.f);
     }
     s.alignment = alignment_;
     s.verticalAlignment = verticalAlignment_;

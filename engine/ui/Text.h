@@ -62,7 +62,9 @@ protected:
     virtual UISdfStyle GlyphStyle() const { return {}; }
 
 private:
-    TextSettings CurrentSettings();
+    // The settings of now, written into `settings_` (its text keeps its storage).
+    const TextSettings& CurrentSettings();
+    TextSettings settings_;
     std::string text_;
     std::string font_ = "Display";
     float fontSize_ = 36.f;

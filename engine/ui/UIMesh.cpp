@@ -11,10 +11,37 @@ glm::u8vec4 UIMesh::ToBytes(const Color& c) {
 }
 
 void UIMesh::Clear() {
+    previousVertexCount_ = vertices_.size();
     vertices_.clear();
+    indices_.swap(previousIndices_);
     indices_.clear();
+    runs_.swap(previousRuns_);
+    previousUsedRuns_ = usedRuns_;
     usedRuns_ = 0;
     current_ = UIMaterial{};
+    hasPrevious_ = true;
+}
+
+void UIMesh::Reserve(std::size_t vertexCount, std::size_t indexCount) {
+    vertices_.reserve(vertexCount);
+    indices_.reserve(indexCount);
+    previousIndices_.reserve(indexCount);
+    // Runs swap with the previous build's on each Clear: both get room for a few.
+    constexpr std::size_t kRuns = 4;
+    runs_.reserve(std::max(runs_.size(), kRuns));
+    previousRuns_.reserve(std::max(previousRuns_.size(), kRuns));
+}
+
+bool UIMesh::SameShapeAsBefore() const {
+    if (!hasPrevious_ || vertices_.size() != previousVertexCount_ || usedRuns_ != previousUsedRuns_ ||
+        indices_ != previousIndices_)
+        return false;
+    for (std::size_t r = 0; r < usedRuns_; ++r) {
+        const Run& a = runs_[r];
+        const Run& b = previousRuns_[r];
+        if (a.firstIndex != b.firstIndex || a.indexCount != b.indexCount || !(a.material == b.material)) return false;
+    }
+    return true;
 }
 
 void UIMesh::SetMaterial(const UIMaterial& material) { current_ = material; }
@@ -34,7 +61,12 @@ void UIMesh::ExtendRun(std::uint32_t added) {
         return;
     }
     const auto first = static_cast<std::uint32_t>(indices_.size() - added);
-    if (usedRuns_ < runs_.size()) runs_[usedRuns_] = Run{current_, first, added};
+    if (usedRuns_ < runs_.size()) {
+        Run& run = runs_[usedRuns_];
+        run.material = current_;
+        run.firstIndex = first;
+        run.indexCount = added;
+    }
     else runs_.push_back(Run{current_, first, added});
     ++usedRuns_;
 }

@@ -23,7 +23,16 @@ public:
     };
 
     // Empties the mesh and keeps its capacity (rebuilding allocates nothing once it has grown).
+    // The shape built before (vertex count, triangles, runs) is kept aside for SameShapeAsBefore.
     void Clear();
+    // True when the mesh built since the last Clear has the vertex count, triangles and runs of
+    // the one before it: only vertex contents (positions, uvs, colours) can differ, so a batch that
+    // holds it can take the new vertices in place.
+    bool SameShapeAsBefore() const;
+    // Room for this many vertices and indices without growing (the storage of the previous
+    // build's shape included).
+    void Reserve(std::size_t vertexCount, std::size_t indexCount);
+    std::size_t vertexCapacity() const { return vertices_.capacity(); }
     // Triangles added from now on use `material`.
     void SetMaterial(const UIMaterial& material);
 
@@ -51,6 +60,12 @@ private:
     std::vector<Run> runs_;
     UIMaterial current_;
     std::size_t usedRuns_ = 0;  // runs_ entries in use (the rest keep their storage)
+    // The previous build's shape (swapped out by Clear, so both keep their storage).
+    std::vector<std::uint32_t> previousIndices_;
+    std::vector<Run> previousRuns_;
+    std::size_t previousUsedRuns_ = 0;
+    std::size_t previousVertexCount_ = 0;
+    bool hasPrevious_ = false;
 };
 
 }  // namespace lapline::ui

@@ -237,12 +237,19 @@ AutoPlayerRoute::Result AutoPlayerRoute::Plan(const std::vector<glm::vec3>& cent
     std::vector<float> offset(centre.size());
     for (std::size_t i = 0; i < centre.size(); ++i) offset[i] = std::clamp(0.f, lo[i], hi[i]);
     auto point = [&](int i) { return centre[at(i)] + normal[at(i)] * offset[at(i)]; };
+    // The passes wrap their neighbours' indices by a compare rather than a division: the same
+    // points as at(), since a neighbour is never more than two points past either end.
+    auto near = [n](int i) { return static_cast<std::size_t>(i < 0 ? i + n : (i >= n ? i - n : i)); };
+    auto nearPoint = [&](int i) {
+        const std::size_t j = near(i);
+        return centre[j] + normal[j] * offset[j];
+    };
     for (int it = 0; it < settings.iterations; ++it) {
         for (int i = 1; i < n; ++i) {
-            const std::size_t ii = at(i);
+            const std::size_t ii = static_cast<std::size_t>(i);
             if (fixed[ii]) continue;
-            const glm::vec2 target = ((point(i - 1) + point(i + 1)) * (1.f + 4.f * kBending) -
-                                      (point(i - 2) + point(i + 2)) * kBending) /
+            const glm::vec2 target = ((nearPoint(i - 1) + nearPoint(i + 1)) * (1.f + 4.f * kBending) -
+                                      (nearPoint(i - 2) + nearPoint(i + 2)) * kBending) /
                                      (2.f + 6.f * kBending);
             const float best = glm::dot(target - centre[ii], normal[ii]);
             offset[ii] = std::clamp(offset[ii] + (best - offset[ii]) * kOverRelaxation, lo[ii], hi[ii]);

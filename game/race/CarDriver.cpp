@@ -34,6 +34,8 @@ bool IsZero(const glm::quat& q) { return q.w == 0.f && q.x == 0.f && q.y == 0.f 
 void CarDriver::SetRotation(const glm::vec3& direction) {
     desiredDirection = direction;
     targetRotation = QuaternionMath::LookRotation(direction);
+    headingDirection = direction;
+    headingRotation = targetRotation;
 }
 
 void CarDriver::Boost() {
@@ -74,8 +76,7 @@ void CarDriver::Update() {
     const glm::quat& reached = ReachedRotation();
     // No heading yet (or the car sits on its target): keep the rotation rather than face +z.
     if (Vector3Math::SqrMagnitude(desiredDirection) > Vector3Math::kEpsilon * Vector3Math::kEpsilon)
-        currentRotation = QuaternionMath::RotateTowards(reached, QuaternionMath::LookRotation(desiredDirection),
-                                                        turnRate * dt);
+        currentRotation = QuaternionMath::RotateTowards(reached, LookRotationOfHeading(), turnRate * dt);
     ApplyRotation(currentRotation);
     if (currentBoost > 0.f)
         currentBoost = Mathf::MoveTowards(currentBoost, 0.f, core->player.racerDef.boostLosePerSecond * dt);
@@ -145,7 +146,7 @@ void CarDriver::ParkColliders(GameObject& holder) {
     // Walked in place rather than collected, so a car stopping in a race allocates nothing
     // (parkedLayers keeps its room from one race to the next).
     for (const auto& component : holder.components()) {
-        if (component->IsDestroyed() || !dynamic_cast<const Collider*>(component.get())) continue;
+        if (component->IsDestroyed() || !ComponentCast<Collider>(component.get())) continue;
         bool seen = false;
         for (const auto& [object, layer] : parkedLayers) seen = seen || object.get() == &holder;
         if (!seen) {
@@ -219,6 +220,13 @@ void CarDriver::Restart() {
     watching = false;
     passingUntil = -1.f;
     SetEnabled(true);
+}
+
+glm::quat CarDriver::LookRotationOfHeading() const {
+    // The heading set through SetRotation has its look rotation already; one written straight
+    // into desiredDirection is looked at here.
+    if (desiredDirection == headingDirection) return headingRotation;
+    return QuaternionMath::LookRotation(desiredDirection);
 }
 
 const glm::quat& CarDriver::ReachedRotation() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <limits>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
@@ -90,6 +91,8 @@ public:
     void Fields(FieldVisitor& v) override;
 
 private:
+    // The look rotation of desiredDirection.
+    glm::quat LookRotationOfHeading() const;
     // The all-zero rotation of a car that has not turned yet stands for its own rotation.
     const glm::quat& ReachedRotation();
     // The ray down from just above the car finds the piste layer, on a piste triangle of the road.
@@ -101,6 +104,9 @@ private:
     static void SetEmitting(const Ref<TrailRenderer>& trail, bool emitting);
 
     bool hasCrashed = false;
+    // The last heading given to SetRotation (NaN before: equal to nothing) and its look rotation.
+    glm::vec3 headingDirection{std::numeric_limits<float>::quiet_NaN()};
+    glm::quat headingRotation{1.f, 0.f, 0.f, 0.f};
     // What the piste ray hit last: the next one starts from that triangle of the road.
     RaycastHint pisteHint;
     Ref<Collider> pisteRoadOf;

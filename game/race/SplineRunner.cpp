@@ -78,10 +78,12 @@ std::pair<int, float> SplineRunner::FindClosestIdx(int minIdx, int maxAdvance) c
     const int count = static_cast<int>(waypoints.size());
     if (count == 0) return best;
     const glm::vec3 position = transform()->position();
+    // Walked with a running index rather than a wrap (two divisions) per waypoint.
+    int j = Wrap(minIdx, count);
     for (int k = 0; k < maxAdvance; ++k) {
-        const int j = Wrap(minIdx + k, count);
         const float d2 = DistanceSquared(waypoints[j], position);
         if (d2 < best.second) best = {j, d2};
+        if (++j == count) j = 0;
     }
     return best;
 }

@@ -46,8 +46,14 @@ void UICoreGame::OnSetup() {
 
 void UICoreGame::Show() {
     UIMenu::Show();
-    if (boostInactive) boostInactive->SetActive(false);
-    if (boostActive) boostActive->SetActive(false);
+    // Both indicators are switched on once here, so that their components wake (and find their
+    // labels) while the screen comes up rather than at the first boost in the middle of a race;
+    // Update shows the right one from the first racing frame.
+    for (GameObject* indicator : {boostInactive.get(), boostActive.get()}) {
+        if (!indicator) continue;
+        indicator->SetActive(true);
+        indicator->SetActive(false);
+    }
     AppController* app = appController.get();
     CoreController* core = app ? app->coreGame.get() : nullptr;
     Section* section = core ? core->CurrentSection() : nullptr;

@@ -21,9 +21,15 @@ void SkipSpaces(std::string_view s, std::size_t& i) {
 }  // namespace
 
 bool StringFormat::TryFormat(std::string_view format, std::span<const std::string> args, std::string& out) {
+    // Written straight into the caller's string, which keeps its storage from one call to the
+    // next (a counter formatting each new value allocates nothing once it has grown); emptied
+    // again when the format turns out not to fit.
     out.clear();
-    std::string result;
-    result.reserve(format.size() + 16);
+    std::string& result = out;
+    const auto fail = [&out] {
+        out.clear();
+        return false;
+    };
     for (std::size_t i = 0; i < format.size();) {
         const char c = format[i];
         if (c == '}') {
@@ -32,7 +38,7 @@ bool StringFormat::TryFormat(std::string_view format, std::span<const std::strin
                 i += 2;
                 continue;
             }
-            return false;
+            return fail();
         }
         if (c != '{') {
             result += c;
@@ -47,7 +53,7 @@ bool StringFormat::TryFormat(std::string_view format, std::span<const std::strin
         ++i;
         long index = 0;
         SkipSpaces(format, i);
-        if (!ReadNumber(format, i, index)) return false;
+        if (!ReadNumber(format, i, index)) return fail();
         SkipSpaces(format, i);
         long width = 0;
         bool left = false;
@@ -58,19 +64,18 @@ bool StringFormat::TryFormat(std::string_view format, std::span<const std::strin
                 left = true;
                 ++i;
             }
-            if (!ReadNumber(format, i, width)) return false;
+            if (!ReadNumber(format, i, width)) return fail();
             SkipSpaces(format, i);
         }
-        if (i >= format.size() || format[i] != '}') return false;
+        if (i >= format.size() || format[i] != '}') return fail();
         ++i;
-        if (index >= static_cast<long>(args.size())) return false;
+        if (index >= static_cast<long>(args.size())) return fail();
         const std::string& arg = args[static_cast<std::size_t>(index)];
         const std::size_t pad = static_cast<std::size_t>(width) > arg.size() ? static_cast<std::size_t>(width) - arg.size() : 0;
         if (!left) result.append(pad, ' ');
         result += arg;
         if (left) result.append(pad, ' ');
     }
-    out = std::move(result);
     return true;
 }
 

@@ -1,6 +1,8 @@
 #include "toolkit/ui/UIIncrementableCounter.h"
 
 #include <algorithm>
+#include <charconv>
+#include <span>
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
@@ -24,7 +26,7 @@ void UIIncrementableCounter::Fields(FieldVisitor& v) {
 }
 
 void UIIncrementableCounter::Init(std::int64_t value) {
-    SetCurrentValue(value);
+    SetCurrentValue(value, true);
     targetValue = value;
 }
 
@@ -57,19 +59,24 @@ void UIIncrementableCounter::Update() {
     }
 }
 
-void UIIncrementableCounter::SetCurrentValue(std::int64_t value) {
+void UIIncrementableCounter::SetCurrentValue(std::int64_t value, bool force) {
+    if (value == currentValue_ && shown_ && !force) return;
     currentValue_ = value;
-    std::string shown = std::to_string(value);
+    shown_ = true;
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    number_.assign(digits, end);
+    std::string_view shown = number_;
     if (!strFormat.empty()) {
-        const std::string format = localized ? TextLocalizer::Localize(strFormat) : strFormat;
-        std::string formatted;
-        const std::string args[] = {shown};
-        if (StringFormat::TryFormat(format, args, formatted)) {
-            shown = std::move(formatted);
-        } else if (format != badFormat_) {
+        if (localized) format_ = TextLocalizer::Localize(strFormat);
+        else format_.assign(strFormat);
+        const std::span<const std::string> args(&number_, 1);
+        if (StringFormat::TryFormat(format_, args, formatted_)) {
+            shown = formatted_;
+        } else if (format_ != badFormat_) {
             // The plain number rather than nothing; said once per format, not on every frame.
-            badFormat_ = format;
-            Log::Warning("Counter " + gameObject()->name() + ": the format \"" + format +
+            badFormat_ = format_;
+            Log::Warning("Counter " + gameObject()->name() + ": the format \"" + format_ +
                          "\" does not fit one value; the number is shown plain");
         }
     }

@@ -37,8 +37,12 @@ public:
     void Fields(FieldVisitor& v) override;
 
 private:
-    void SetCurrentValue(std::int64_t value);
+    // Shows `value`; the label is written only when the number shown changes (or `force`).
+    void SetCurrentValue(std::int64_t value, bool force = false);
     std::int64_t currentValue_ = 0;
+    bool shown_ = false;     // the label holds currentValue_
+    // Reused from one value to the next, so counting allocates nothing once they have grown.
+    std::string number_, format_, formatted_;
     std::string badFormat_;  // the last format found not to fit, warned about once
 };
 

@@ -33,6 +33,10 @@ void UIMenusController::InitSubMenus() {
     for (auto& menu : allSubMenus_) {
         if (menu) InitSubMenu(*menu);
     }
+    // Room for HideAllExcept's copies (a hide nested in a hide included) before the first one.
+    hiding_.resize(std::max<std::size_t>(hiding_.size(), 2));
+    for (auto& copy : hiding_) copy.reserve(allSubMenus_.size());
+    popupStack.reserve(allSubMenus_.size());
 }
 
 void UIMenusController::InitSubMenu(UIMenuBase& menu) { menu.SetMenuController(this); }
@@ -40,11 +44,18 @@ void UIMenusController::InitSubMenu(UIMenuBase& menu) { menu.SetMenuController(t
 void UIMenusController::HideAll() { HideAllExcept(nullptr); }
 
 void UIMenusController::HideAllExcept(const UIMenuBase* except) {
-    // A hide may show or destroy menus: walk a copy.
-    const auto menus = allSubMenus_;
-    for (const auto& menu : menus) {
-        if (menu && menu.get() != except) menu->Hide();
+    // A hide may show or destroy menus: walk a copy (in storage kept from the last time).
+    if (hiding_.size() <= hidingDepth_) hiding_.resize(hidingDepth_ + 1);
+    std::vector<Ref<UIMenuBase>>& menus = hiding_[hidingDepth_];
+    menus.assign(allSubMenus_.begin(), allSubMenus_.end());
+    ++hidingDepth_;
+    // By index: a nested call may resize hiding_ (this level's vector moves, its contents stay).
+    for (std::size_t i = 0; i < hiding_[hidingDepth_ - 1].size(); ++i) {
+        UIMenuBase* menu = hiding_[hidingDepth_ - 1][i].get();
+        if (menu && menu != except) menu->Hide();
     }
+    --hidingDepth_;
+    hiding_[hidingDepth_].clear();
 }
 
 void UIMenusController::PushPopup(UIMenuBase* popup) { popupStack.emplace_back(popup); }

@@ -41,6 +41,10 @@ protected:
 private:
     void InitSubMenus();
     std::vector<Ref<UIMenuBase>> allSubMenus_;
+    // The copies HideAllExcept walks, one per nesting level (a hide may hide all again), kept
+    // for their storage.
+    std::vector<std::vector<Ref<UIMenuBase>>> hiding_;
+    std::size_t hidingDepth_ = 0;
 };
 
 }  // namespace lapline

@@ -149,16 +149,23 @@ void TextLayout::Build(const ShapedText& shaped, const TextSettings& s, GlyphAtl
 
 bool TextGenerator::Update(const TextSettings& settings, GlyphAtlas& atlas) {
     if (valid_ && settings == settings_) return false;
-    if (!valid_ || !shaped_ || settings.text != settings_.text || settings.font != settings_.font) {
-        shaped_ = settings.font ? TextShaper::Shape(settings.text, *settings.font) : nullptr;
+    if (!valid_ || settings.text != settings_.text || settings.font != settings_.font) {
+        hasShaped_ = settings.font != nullptr;
+        if (hasShaped_) TextShaper::ShapeInto(settings.text, *settings.font, shaped_);
+        else shaped_.glyphs.clear();
     }
-    settings_ = settings;
+    settings_ = settings;  // the string keeps its storage
     valid_ = true;
-    if (shaped_) {
-        TextLayout::Build(*shaped_, settings_, atlas, result_);
+    if (hasShaped_) {
+        TextLayout::Build(shaped_, settings_, atlas, result_);
     } else {
-        result_ = TextLayoutResult{};
+        result_.quads.clear();
+        result_.lines.clear();
+        result_.fontSize = 0.f;
+        result_.size = glm::vec2(0.f);
+        result_.fits = true;
         result_.caret = settings.rectMin;
+        result_.caretHeight = 0.f;
     }
     return true;
 }

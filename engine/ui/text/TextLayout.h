@@ -6,11 +6,12 @@
 
 #include <glm/vec2.hpp>
 
+#include "engine/ui/text/TextShaper.h"
+
 namespace lapline::ui {
 
 class Font;
 class GlyphAtlas;
-struct ShapedText;
 
 // Authored as numbers: 0 left, 1 centre, 2 right.
 enum class TextAlignment { Left = 0, Center = 1, Right = 2 };
@@ -70,20 +71,23 @@ public:
 };
 
 // A label's layout, built again only when its settings change: an unchanged label costs one
-// comparison. Shaping goes through the shaper's cache.
+// comparison. The text is shaped again only when it or the font changed, into the generator's
+// own buffers, as is the layout: a new text with no more glyphs than the label has shown before
+// allocates nothing.
 class TextGenerator {
 public:
     // Lays `settings` out unless they equal the last ones; true when it built.
     bool Update(const TextSettings& settings, GlyphAtlas& atlas);
     const TextLayoutResult& result() const { return result_; }
     const TextSettings& settings() const { return settings_; }
-    const ShapedText* shaped() const { return shaped_.get(); }
+    const ShapedText* shaped() const { return hasShaped_ ? &shaped_ : nullptr; }
     // Forces the next Update to build (the atlas dropped its glyphs, say).
     void Invalidate() { valid_ = false; }
 
 private:
     TextSettings settings_;
-    std::shared_ptr<const ShapedText> shaped_;
+    ShapedText shaped_;
+    bool hasShaped_ = false;
     TextLayoutResult result_;
     bool valid_ = false;
 };

@@ -343,3 +343,31 @@ TEST_F(AnimatorTest, IntAndFloatConditions) {
 }
 
 }  // namespace
+
+// A clip played to its end holds its last values: they are written every frame, over what
+// anything else set meanwhile, and a new state plays afresh.
+TEST_F(AnimatorTest, AClipHeldAtItsEndKeepsWritingItsLastValues) {
+    Use(R"({
+      "parameters": [{"name": "Back", "type": "trigger"}],
+      "clips": [
+        {"name": "Out", "length": 0.5, "curves": [
+          {"property": "localPosition.x", "curve": [[0, 0, 2, 2], [0.5, 1, 2, 2]]},
+          {"component": "AnimTestPanel", "property": "alpha", "curve": [[0, 1, -1, -1], [0.5, 0.5, -1, -1]]}]},
+        {"name": "In", "length": 0.5, "curves": [{"property": "localPosition.x", "curve": [[0, 5, 0, 0], [0.5, 3, 0, 0]]}]}],
+      "states": [
+        {"name": "Out", "clip": "Out", "transitions": [{"to": "In", "conditions": [{"parameter": "Back", "mode": "if"}]}]},
+        {"name": "In", "clip": "In"}]})");
+    Frames(8);  // 1 s: past the end
+    EXPECT_FLOAT_EQ(X(), 1.f);
+    EXPECT_FLOAT_EQ(panel->alpha, 0.5f);
+    go->transform()->SetLocalPosition({4.f, 0.f, 0.f});
+    panel->alpha = 0.9f;
+    Frames(1);
+    EXPECT_FLOAT_EQ(X(), 1.f) << "the held value is written over another write";
+    EXPECT_FLOAT_EQ(panel->alpha, 0.5f);
+    animator->SetTrigger("Back");
+    Frames(1);
+    EXPECT_FLOAT_EQ(X(), 4.6875f) << "the next state evaluates its own clip (eased, an eighth in)";
+    Frames(8);
+    EXPECT_FLOAT_EQ(X(), 3.f);
+}

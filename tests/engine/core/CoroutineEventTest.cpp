@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <array>
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Engine.h"
@@ -94,4 +95,25 @@ TEST(Event, SubscriptionOrderAndChangesDuringACall) {
     EXPECT_EQ(calls, (std::vector<std::string>{"first2", "late"}));
     Event<int> copy = e;
     EXPECT_EQ(copy.Count(), 0u) << "a copy does not take the listeners";
+}
+
+TEST(Event, AListenerThatGrowsTheListDuringItsCallKeepsItsStateAndCanRemoveItself) {
+    Event<> e;
+    std::vector<std::string> calls;
+    Event<>::Id self = 0;
+    // Captures too big for std::function's small buffer: the listener lives on its own, and the
+    // list growing under it (many subscriptions from inside its call) must not move it.
+    const std::string name = "a listener with a name long enough to live on the heap";
+    const std::array<int, 8> numbers{1, 2, 3, 4, 5, 6, 7, 8};
+    self = e += [&, name, numbers] {
+        for (int i = 0; i < 64; ++i) e += [&] { calls.push_back("added"); };
+        e.Unsubscribe(self);
+        calls.push_back(name + " " + std::to_string(numbers[7]));
+    };
+    e.Invoke();
+    EXPECT_EQ(calls, (std::vector<std::string>{name + " 8"}));
+    calls.clear();
+    e.Invoke();
+    EXPECT_EQ(calls.size(), 64u) << "removed during its call, not called again; the ones it added are";
+    EXPECT_EQ(e.Count(), 64u);
 }

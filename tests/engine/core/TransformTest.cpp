@@ -48,3 +48,46 @@ TEST(Transform, ReparentKeepsWorldOrLocal) {
     a->transform()->SetParent(kid->transform());
     EXPECT_EQ(a->transform()->parent(), nullptr);
 }
+
+// The world cache and the version are kept apart (each read cleans only its own), so a change
+// must reach a descendant whichever of the two was read since.
+TEST(Transform, VersionAndWorldFollowAncestorsWhicheverWasReadLast) {
+    Scene scene;
+    GameObject* root = GameObject::Create("root", &scene);
+    GameObject* mid = GameObject::Create("mid", root->transform());
+    GameObject* leaf = GameObject::Create("leaf", mid->transform());
+    Transform* r = root->transform();
+    Transform* l = leaf->transform();
+    leaf->transform()->SetLocalPosition({0, 0, 1});
+
+    std::uint64_t v = l->version();
+    r->SetLocalPosition({1, 0, 0});
+    EXPECT_GT(l->version(), v) << "an ancestor's move counts";
+    v = l->version();
+    EXPECT_TRUE(Near(l->position(), {1, 0, 1}));
+
+    // Only the version read since the last change, then the world only.
+    r->SetLocalPosition({2, 0, 0});
+    EXPECT_GT(l->version(), v);
+    v = l->version();
+    r->SetLocalPosition({3, 0, 0});
+    EXPECT_TRUE(Near(l->position(), {3, 0, 1}));
+    r->SetLocalPosition({4, 0, 0});
+    EXPECT_GT(l->version(), v);
+    EXPECT_TRUE(Near(l->position(), {4, 0, 1}));
+
+    // Writing what is already there changes nothing.
+    v = l->version();
+    r->SetLocalPosition({4, 0, 0});
+    r->SetLocalRotation(glm::quat(1, 0, 0, 0));
+    r->SetLocalScale({1, 1, 1});
+    r->SetPositionAndRotation({4, 0, 0}, glm::quat(1, 0, 0, 0));
+    EXPECT_EQ(l->version(), v);
+
+    // A re-parenting under a moved object counts too, and the world follows the new parent.
+    GameObject* other = GameObject::Create("other", &scene);
+    other->transform()->SetLocalPosition({0, 5, 0});
+    l->SetParent(other->transform(), false);
+    EXPECT_GT(l->version(), v);
+    EXPECT_TRUE(Near(l->position(), {0, 5, 1}));
+}

@@ -183,7 +183,8 @@ TEST_F(PhysicsComponentsTest, ObjectsDestroyedInCallbacksCauseNoCrash) {
 
 TEST_F(PhysicsComponentsTest, TransformsAndBodiesFollowEachOther) {
     // A crate falls onto a floor and its transform follows; a box moved by code is found at
-    // its new place; a kinematic paddle moved through its transform pushes a ball.
+    // its new place, and so is one whose parent is moved or scaled; a kinematic paddle moved
+    // through its transform pushes a ball.
     GameObject* floor = Object("Floor", {0, -0.5f, 0});
     Box(floor, {40, 1, 40});
     GameObject* crate = Object("Crate", {0, 3, 0});
@@ -207,6 +208,23 @@ TEST_F(PhysicsComponentsTest, TransformsAndBodiesFollowEachOther) {
     Physics::SetAutoSyncTransforms(true);
     ASSERT_TRUE(Physics::Raycast({-20, 1.5f, 0}, {1, 0, 0}, hit, 100.0f));
     EXPECT_NEAR(hit.point.x, 9.5f, 1e-3f);
+    Physics::SetAutoSyncTransforms(false);
+    GameObject* section = Object("Section", {0, 0, 30});
+    GameObject* marker = Object("Marker", {0, 1, 30}, section->transform());
+    Box(marker, {1, 2, 1});
+    Frames(2);
+    ASSERT_TRUE(Physics::Raycast({-20, 1.5f, 30}, {1, 0, 0}, hit, 100.0f));
+    EXPECT_NEAR(hit.point.x, -0.5f, 1e-3f);
+    section->transform()->SetPosition({4, 0, 30});
+    Frames(1);
+    ASSERT_TRUE(Physics::Raycast({-20, 1.5f, 30}, {1, 0, 0}, hit, 100.0f));
+    EXPECT_EQ(hit.collider->gameObject(), marker);
+    EXPECT_NEAR(hit.point.x, 3.5f, 1e-3f);
+    section->transform()->SetLocalScale({3, 1, 1});
+    marker->transform()->SetPosition(marker->transform()->position());  // to where it is: no move
+    Frames(1);
+    ASSERT_TRUE(Physics::Raycast({-20, 1.5f, 30}, {1, 0, 0}, hit, 100.0f));
+    EXPECT_NEAR(hit.point.x, 2.5f, 1e-3f);  // three times as wide about its centre at x = 4
     for (int i = 0; i < 100; ++i) {
         paddle->transform()->SetPosition({5 + 0.05f * i, 0.5f, 0});
         Frames(1);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -482,6 +483,70 @@ TEST(PhysicsRaycast, HintedMeshRayFindsWhatTheWorldsRayFinds) {
     const PhysicsShapeDef zone = Box({1, 1, 1}, 8, 3);
     world.CreateBody(Body(PhysicsBodyType::Static, {3, 1, 3}, true), {&zone, 1});
     EXPECT_TRUE(world.OnlySolidBodyOn(body, 1u << 8));  // rays never see triggers
+}
+
+// A ray that keeps a cache of the triangles around it (a car driving along, looking down every
+// step) finds exactly what the world's ray finds: along a path that passes under a bridge, over
+// a crowded patch of tiny triangles that does not fit the cache, and off the mesh; nearby rays
+// reuse the list (its box stays), a far one fills it again; a cache of another mesh is not used.
+TEST(PhysicsRaycast, CachedMeshRayFindsWhatTheWorldsRayFinds) {
+    Grid grid;
+    grid.AddQuads(8, 2.0f, 0.0f, 0.0f, 0.0f);     // the road
+    grid.AddQuads(2, 2.0f, 4.0f, 4.0f, 3.0f);     // a bridge over part of it
+    grid.AddQuads(12, 0.05f, 12.0f, 12.0f, 0.5f);  // a patch of 288 tiny triangles, raised
+    PhysicsWorld world;
+    const PhysicsMeshId mesh = world.CreateMesh(grid.vertices, grid.indices);
+    const PhysicsShapeDef road = MeshShape(mesh, 8, 1);
+    const PhysicsBodyId body = world.CreateBody(Body(PhysicsBodyType::Static, {1, 0, 2}), {&road, 1});
+    Grid small;
+    small.AddQuads(4, 2.0f, 0.0f, 0.0f, 0.0f);
+    const PhysicsShapeDef other = MeshShape(world.CreateMesh(small.vertices, small.indices), 9, 2);
+    const PhysicsBodyId otherBody = world.CreateBody(Body(PhysicsBodyType::Static, {1, 0, 2}), {&other, 1});
+
+    PhysicsRayCache cache;
+    int hint = -1;
+    int hits = 0;
+    std::uint16_t boxMin[3] = {}, boxMax[3] = {};
+    for (int step = 0; step <= 200; ++step) {
+        const float s = static_cast<float>(step) * 0.1f;  // along the diagonal, 0.14 per step
+        const glm::vec3 origin(1.33f + s, 3.5f, 2.21f + s);
+        SCOPED_TRACE(testing::Message() << "step " << step);
+        PhysicsRaycastHit expected, got, plain;
+        const bool hit = world.Raycast(origin, {0, -1, 0}, 4.0f, 1u << 8, expected);
+        ASSERT_EQ(world.RaycastMesh(body, origin, {0, -1, 0}, 4.0f, hint, got, &cache), hit);
+        ASSERT_EQ(world.RaycastMesh(body, origin, {0, -1, 0}, 4.0f, hint, plain), hit);
+        if (step == 1) {
+            std::copy(cache.boxMin, cache.boxMin + 3, boxMin);
+            std::copy(cache.boxMax, cache.boxMax + 3, boxMax);
+        }
+        if (step == 2) {
+            // The next ray lies in the box of the first: the same list, not filled again.
+            EXPECT_NE(cache.mesh, 0u);
+            EXPECT_TRUE(std::equal(boxMin, boxMin + 3, cache.boxMin) && std::equal(boxMax, boxMax + 3, cache.boxMax));
+        }
+        if (!hit) continue;
+        ++hits;
+        for (const PhysicsRaycastHit* h : {&got, &plain}) {
+            EXPECT_EQ(h->triangleIndex, expected.triangleIndex);
+            EXPECT_EQ(h->point, expected.point);
+            EXPECT_EQ(h->normal, expected.normal);
+            EXPECT_EQ(h->distance, expected.distance);
+        }
+        hint = got.triangleIndex;
+    }
+    EXPECT_GT(hits, 150);
+    // Far away on the same mesh: filled again around the new ray.
+    PhysicsRaycastHit got;
+    ASSERT_TRUE(world.RaycastMesh(body, {2, 3.5f, 3}, {0, -1, 0}, 4.0f, -1, got, &cache));
+    EXPECT_FALSE(std::equal(boxMin, boxMin + 3, cache.boxMin) && std::equal(boxMax, boxMax + 3, cache.boxMax));
+    // The cache names the road's mesh; the other mesh walks its own tree and refills it.
+    const std::uint64_t roadMesh = cache.mesh;
+    PhysicsRaycastHit expected;
+    ASSERT_TRUE(world.Raycast({5.3f, 3.5f, 5.5f}, {0, -1, 0}, 4.0f, 1u << 9, expected));
+    ASSERT_TRUE(world.RaycastMesh(otherBody, {5.3f, 3.5f, 5.5f}, {0, -1, 0}, 4.0f, -1, got, &cache));
+    EXPECT_EQ(got.triangleIndex, expected.triangleIndex);
+    EXPECT_EQ(got.userData, 2u);
+    EXPECT_NE(cache.mesh, roadMesh);
 }
 
 // A body whose one box sits off its origin (a car's box raised above the car): where its motion

@@ -56,6 +56,11 @@ protected:
         return t;
     }
     void Frame() { engine.Frame(1.f / 60.f); }
+    // A frame whose UI is then drawn (what a renderer that draws asks for).
+    void DrawnFrame() {
+        Frame();
+        ui.BuildDrawLists();
+    }
     void Push(WindowEvent::Type type, glm::vec2 pos = {}, std::string text = {}, Key key = Key::Unknown) {
         WindowEvent e;
         e.type = type;
@@ -111,13 +116,14 @@ TEST_F(TextWorld, ALabelDrawsDistanceFieldGlyphsInItsRectangleAndRebuildsOnlyWhe
     EXPECT_GT(minX, -300.f);
 
     const auto built = t->rebuildCount();
-    Frame();
+    DrawnFrame();
     t->SetText("Go Ёж");
     t->rectTransform()->SetAnchoredPosition({50.f, 10.f});  // a move re-places, it does not rebuild
-    Frame();
+    DrawnFrame();
     EXPECT_EQ(t->rebuildCount(), built);
+    EXPECT_EQ(ui.stats().graphicsMoved, 1);
     t->SetText("Go Ёжик");
-    Frame();
+    DrawnFrame();
     EXPECT_EQ(t->rebuildCount(), built + 1);
     EXPECT_EQ(t->mesh().vertices().size(), 6u * 4u);
 }

@@ -54,11 +54,27 @@ TEST_F(UITestWorld, NothingIsRebuiltWhenNothingChanged) {
     EXPECT_EQ(ui.stats().rectsLaidOut, 1);
     EXPECT_EQ(ui.stats().graphicsRebuilt, 0) << "a move re-places the mesh without building it";
     EXPECT_EQ(ui.stats().graphicsMoved, 1);
+    EXPECT_EQ(ui.stats().batchesRebuilt, 0) << "its vertices go in place";
+    EXPECT_EQ(ui.stats().batchesPatched, 1);
+    EXPECT_GT(ui.drawLists().front()->version, version);
+    // Where an image's vertices lie in the batch: after those of the images before it.
+    auto firstVertex = [&](int image) {
+        std::size_t at = 0;
+        for (int i = 0; i < image; ++i) at += images[static_cast<std::size_t>(i)]->screenVertices().size();
+        return at;
+    };
+    EXPECT_EQ(ui.drawLists().front()->vertices[firstVertex(5)].position.y, images[5]->screenVertices()[0].position.y);
+
+    images[7]->SetColor(Color{0.f, 0.f, 1.f, 1.f});
+    Frame();
+    EXPECT_EQ(ui.stats().graphicsRebuilt, 0) << "a colour is rewritten in place";
+    EXPECT_EQ(ui.stats().graphicsRecolored, 1);
+    EXPECT_EQ(ui.drawLists().front()->vertices[firstVertex(7)].color, glm::u8vec4(0, 0, 255, 255));
 
     group->SetAlpha(0.5f);
     Frame();
     EXPECT_EQ(ui.stats().graphicsRebuilt, 0) << "group alpha is applied while batching";
-    EXPECT_EQ(ui.stats().batchesRebuilt, 1);
+    EXPECT_EQ(ui.stats().batchesRebuilt + ui.stats().batchesPatched, 1);
     EXPECT_EQ(ui.drawLists().front()->vertices.front().color.a, 128);
 
     // Interleaving the textures splits the runs.
@@ -73,7 +89,88 @@ TEST_F(UITestWorld, NothingIsRebuiltWhenNothingChanged) {
     Screen::SetSize(960, 540);
     Frame();
     EXPECT_GT(ui.stats().rectsLaidOut, 0);
-    EXPECT_EQ(ui.stats().batchesRebuilt, 1);
+    EXPECT_EQ(ui.stats().graphicsMoved, 20);
+    EXPECT_EQ(ui.stats().batchesRebuilt + ui.stats().batchesPatched, 1);
+}
+
+// Nobody draws (headless): frames lay out and hit-test as ever but build no geometry; whoever
+// asks for it then gets what a drawing frame would have built.
+TEST_F(UITestWorld, GeometryIsBuiltOnlyWhenTheDrawingSideAsks) {
+    Canvas* canvas = MakeCanvas();
+    Image* img = MakeImage("I", canvas, {0, 0}, {100, 100});
+    Image* other = MakeImage("J", canvas, {200, 0}, {100, 100});
+    Frame();
+    EXPECT_EQ(img->rebuildCount(), 0u);
+    img->SetType(Image::Type::Filled);
+    img->SetFillAmount(0.25f);
+    other->rectTransform()->SetAnchoredPosition({250, 0});
+    for (int i = 0; i < 3; ++i) Frame();
+    EXPECT_EQ(img->rebuildCount(), 0u);
+    EXPECT_EQ(other->transform()->localPosition().x, 250.f) << "the layout ran";
+    std::vector<GameObject*> hits;
+    UIEventSystem::Current()->RaycastAll({270 + 125, 480}, hits);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0], other->gameObject());
+    const UIDrawList& list = *ui.drawLists().front();
+    EXPECT_EQ(img->rebuildCount(), 1u);
+    EXPECT_EQ(list.vertices.size(), 8u);
+    EXPECT_EQ(list.commands.size(), 1u);
+    EXPECT_EQ(list.vertices[4].position.x, 270.f + 125.f - 25.f) << "the moved image as laid out";
+}
+
+// Frame after frame of moves (by setters and by the Transform directly), colours, group alphas
+// (to zero and back), fills, sprite swaps and texts of the same length: the batch patched in place
+// each frame must equal the batch put together from scratch.
+TEST_F(UITestWorld, APatchedBatchEqualsOneBuiltFromScratch) {
+    Canvas* canvas = MakeCanvas();
+    auto a = SolidSprite({255, 0, 0, 255}), b = SolidSprite({0, 0, 255, 255});
+    RectTransform* panel = MakeRect("Panel", canvas, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    auto* group = panel->gameObject()->AddComponent<CanvasGroup>();
+    std::vector<Image*> images;
+    for (int i = 0; i < 12; ++i) {
+        Image* img = MakeImage("I" + std::to_string(i), i < 6 ? static_cast<Component*>(panel) : canvas,
+                               {i * 60.f - 300.f, (i % 3) * 80.f}, {100, 100});
+        img->SetSprite(i % 2 ? a : b);
+        images.push_back(img);
+    }
+    images[4]->SetType(Image::Type::Filled);
+    auto snapshot = [](const UIDrawList& l) {
+        std::vector<float> out;
+        for (const UIVertex& v : l.vertices)
+            out.insert(out.end(), {v.position.x, v.position.y, v.uv.x, v.uv.y, float(v.color.r), float(v.color.g),
+                                   float(v.color.b), float(v.color.a)});
+        for (std::uint32_t i : l.indices) out.push_back(static_cast<float>(i));
+        for (const auto& c : l.commands)
+            out.insert(out.end(), {static_cast<float>(c.firstIndex), static_cast<float>(c.indexCount),
+                                   c.material.texture.get() == nullptr ? 0.f : 1.f});
+        return out;
+    };
+    std::uint32_t seed = 7;
+    auto next = [&seed](int n) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(n));
+    };
+    int patched = 0;
+    for (int frame = 0; frame < 300; ++frame) {
+        Image* img = images[static_cast<std::size_t>(next(12))];
+        switch (next(6)) {
+            case 0: img->rectTransform()->SetAnchoredPosition({next(600) - 300.f, next(400) - 200.f}); break;
+            case 1: img->transform()->SetLocalPosition({next(600) - 300.f, next(400) - 200.f, 0.f}); break;
+            case 2: img->SetColor(Color{static_cast<float>(next(2)), 1.f, static_cast<float>(next(2)), 0.5f + 0.5f * static_cast<float>(next(2))}); break;
+            case 3: group->SetAlpha(next(3) * 0.5f); break;
+            case 4: images[4]->SetFillAmount(next(5) * 0.25f); break;
+            case 5: img->SetSprite(next(2) ? a : b); break;
+        }
+        if (next(4) == 0) panel->transform()->SetLocalScale(panel->transform()->localScale());  // unchanged
+        Frame();
+        const std::vector<float> built = snapshot(*ui.drawLists().front());
+        patched += ui.stats().batchesPatched;
+        const int rebuilt = ui.stats().batchesRebuilt;
+        GameObject::BumpHierarchyVersion();  // everything listed and batched again
+        EXPECT_EQ(snapshot(*ui.drawLists().front()), built) << "frame " << frame;
+        ASSERT_EQ(ui.stats().batchesRebuilt, rebuilt + 1);
+    }
+    EXPECT_GT(patched, 100) << "most frames patch in place";
 }
 
 // Sprites of one texture share a draw call across a graphic of another texture drawn between
@@ -94,7 +191,7 @@ TEST_F(UITestWorld, BatchingMergesAcrossOnlyWhatDoesNotOverlap) {
     EXPECT_EQ(list.commands[0].indexCount, 12u) << "both red sprites in the first call";
 
     second->rectTransform()->SetAnchoredPosition({50, 0});  // now over the blue one
-    ui.Update();
+    ui.BuildDrawLists();
     ASSERT_EQ(list.commands.size(), 3u);
     EXPECT_EQ(list.commands[1].material.texture, b->texture());
     EXPECT_EQ(list.commands[2].material.texture, a->texture()) << "the red sprite stays on top";
