@@ -250,21 +250,23 @@ void Scene::DestroyImmediate(Object* object) {
 
 void Scene::FlushDestroyed() {
     // Destroying may queue more destructions (OnDestroy handlers); they go in this same flush.
+    // Those not yet due move to the front of the queue, in order; by index, since the queue may
+    // grow meanwhile (the read position never falls behind the write position).
     const float now = Time::time();
-    std::vector<PendingDestroy> later;
+    std::size_t kept = 0;
     {
         Walk walk(*this);
         for (std::size_t i = 0; i < destroyQueue_.size(); ++i) {
-            PendingDestroy p = destroyQueue_[i];
+            const PendingDestroy p = destroyQueue_[i];
             if (p.at > now) {
-                later.push_back(p);
+                destroyQueue_[kept++] = p;
                 continue;
             }
             if (Object* o = Object::FromHandle(p.index, p.gen)) DestroyNow(o);
         }
     }
-    destroyQueue_ = std::move(later);
-    if (walking_ == 0) Sweep();
+    destroyQueue_.resize(kept);
+    if (walking_ == 0 && needsSweep_) Sweep();
 }
 
 void Scene::DestroyNow(Object* object) {
@@ -280,6 +282,7 @@ void Scene::SendDestroy(GameObject* go) {
         if (auto* b = dynamic_cast<Behaviour*>(c)) StopCoroutinesOf(b);
         if (live_ && c->awoken_) c->OnDestroy();
         c->destroyed_ = true;
+        needsSweep_ = true;  // off the update lists
     }
     for (std::size_t i = 0; i < go->children_.size(); ++i) {
         GameObject* ch = go->children_[i].get();
@@ -311,7 +314,8 @@ void Scene::DestroyComponentNow(Component* c) {
     DisableComponent(c);
     if (live_ && c->awoken_ && !c->IsDestroyed()) c->OnDestroy();
     c->destroyed_ = true;
-    GameObject::BumpHierarchyVersion();
+    needsSweep_ = true;
+    go->MarkHierarchyChanged();
     auto& list = go->components_;
     for (auto it = list.begin(); it != list.end(); ++it) {
         if (it->get() == c) {
