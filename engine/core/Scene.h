@@ -73,7 +73,7 @@ public:
     // Removes every root object (OnDisable/OnDestroy run as for DestroyImmediate).
     void Clear();
 
-    std::size_t UpdateListSize() const { return update_.size(); }
+    std::size_t UpdateListSize() const { return lists_[kUpdateList].items.size(); }
 
     // Coroutine scheduling (used by Behaviour).
     std::uint64_t StartCoroutine(Behaviour* owner, Coroutine routine);
@@ -121,7 +121,18 @@ private:
     bool live_;
     std::vector<std::unique_ptr<GameObject>> roots_;
     std::vector<Component*> startQueue_;
-    std::vector<Component*> fixed_, update_, late_;
+    // The started components that may still override a per-frame method, in start order, each
+    // with a copy of its "enabled" state side by side: a walk skips the switched-off ones without
+    // touching them. A component leaves a list once it is found not to override its method.
+    enum { kFixedList, kUpdateList, kLateList };
+    struct HookList {
+        std::vector<Component*> items;
+        std::vector<std::uint8_t> on;
+        std::uint8_t hook;  // Component::kFixedUpdate, ...
+    };
+    HookList lists_[3] = {{{}, {}, 1}, {{}, {}, 2}, {{}, {}, 4}};
+    template <class Call> void RunList(HookList& list, Call call);
+    static void SetListedState(Component* c, bool on);
     struct PendingDestroy { std::uint32_t index, gen; float at; };
     std::vector<PendingDestroy> destroyQueue_;
     // Objects already dead but whose memory must outlive the walk in progress.
