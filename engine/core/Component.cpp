@@ -5,7 +5,10 @@
 
 namespace lapline {
 
-Component::~Component() = default;
+Component::~Component() {
+    // Still on the update lists of another scene than the one that freed it (it moved there).
+    if (listScene_) Scene::Unlist(this);
+}
 
 Transform* Component::FindTransform() const {
     transform_ = gameObject_ ? gameObject_->transform() : nullptr;

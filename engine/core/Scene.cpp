@@ -22,7 +22,7 @@ Scene::~Scene() {
     // What is left on the lists moved to another scene: it must not name this one any more.
     for (HookList& list : lists_)
         for (Component* c : list.items)
-            if (c->listScene_ == this) c->listScene_ = nullptr;
+            if (c && c->listScene_ == this) c->listScene_ = nullptr;
     tasks_.clear();
     if (CurrentRef() == this) CurrentRef() = nullptr;
 }
@@ -60,6 +60,18 @@ void Scene::DisableComponent(Component* c) {
     c->enabledState_ = false;
     SetListedState(c, false);
     c->OnDisable();
+}
+
+void Scene::Unlist(Component* c) {
+    Scene* s = c->listScene_;
+    for (int k = 0; k < 3; ++k) {
+        if (c->listIndex_[k] == Component::kNotListed) continue;
+        s->lists_[k].items[c->listIndex_[k]] = nullptr;
+        s->lists_[k].on[c->listIndex_[k]] = 0;
+        c->listIndex_[k] = Component::kNotListed;
+    }
+    c->listScene_ = nullptr;
+    s->needsSweep_ = true;
 }
 
 void Scene::SetListedState(Component* c, bool on) {
@@ -181,6 +193,7 @@ void Scene::Sweep() {
         std::size_t kept = 0;
         for (std::size_t i = 0; i < list.items.size(); ++i) {
             Component* c = list.items[i];
+            if (!c) continue;  // freed elsewhere
             if (c->IsDestroyed() || !(c->hooks_ & list.hook)) {
                 c->listIndex_[k] = Component::kNotListed;
                 continue;

@@ -82,6 +82,7 @@ public:
 
 private:
     friend class GameObject;
+    friend class Component;
     friend class Behaviour;
     friend class Transform;
 
@@ -133,6 +134,8 @@ private:
     HookList lists_[3] = {{{}, {}, 1}, {{}, {}, 2}, {{}, {}, 4}};
     template <class Call> void RunList(HookList& list, Call call);
     static void SetListedState(Component* c, bool on);
+    // Takes a component that is being freed off its scene's lists (left empty until the sweep).
+    static void Unlist(Component* c);
     struct PendingDestroy { std::uint32_t index, gen; float at; };
     std::vector<PendingDestroy> destroyQueue_;
     // Objects already dead but whose memory must outlive the walk in progress.
