@@ -6,8 +6,8 @@
 namespace lapline {
 
 Component::~Component() {
-    // Still on the update lists of another scene than the one that freed it (it moved there).
-    if (listScene_) Scene::Unlist(this);
+    // Still on the update lists of a scene other than the one that freed it (it had moved there).
+    if (listScene_) listScene_->Unlist(this);
 }
 
 Transform* Component::FindTransform() const {

@@ -105,11 +105,7 @@ private:
     bool enabledState_ = false;  // OnEnable has run without a matching OnDisable
     bool inStartQueue_ = false;
     bool inLists_ = false;
-    // Where the scene whose update lists hold this component keeps it: an index per list
-    // (fixed, update, late; kNotListed once off one), to keep its "enabled" flag there in step.
-    static constexpr std::uint32_t kNotListed = 0xFFFFFFFFu;
-    Scene* listScene_ = nullptr;
-    std::uint32_t listIndex_[3] = {kNotListed, kNotListed, kNotListed};
+    Scene* listScene_ = nullptr;  // the scene whose update lists hold it, until they drop it
 };
 
 // `c` as a T when it is one, else null. For Component itself and for classes declared with

@@ -20,9 +20,9 @@ Scene::Scene(std::string name, bool live) : name_(std::move(name)), live_(live) 
 Scene::~Scene() {
     Clear();
     // What is left on the lists moved to another scene: it must not name this one any more.
-    for (HookList& list : lists_)
-        for (Component* c : list.items)
-            if (c && c->listScene_ == this) c->listScene_ = nullptr;
+    for (auto* list : {&fixed_, &update_, &late_})
+        for (Component* c : *list)
+            if (c) c->listScene_ = nullptr;
     tasks_.clear();
     if (CurrentRef() == this) CurrentRef() = nullptr;
 }
@@ -47,7 +47,6 @@ void Scene::ActivateComponent(Component* c) {
 void Scene::EnableComponent(Component* c) {
     Walk walk(*this);
     c->enabledState_ = true;
-    SetListedState(c, true);
     c->OnEnable();
     if (!c->started_ && !c->inStartQueue_ && !c->IsDestroyed()) {
         c->inStartQueue_ = true;
@@ -58,27 +57,7 @@ void Scene::EnableComponent(Component* c) {
 void Scene::DisableComponent(Component* c) {
     if (!c->enabledState_) return;
     c->enabledState_ = false;
-    SetListedState(c, false);
     c->OnDisable();
-}
-
-void Scene::Unlist(Component* c) {
-    Scene* s = c->listScene_;
-    for (int k = 0; k < 3; ++k) {
-        if (c->listIndex_[k] == Component::kNotListed) continue;
-        s->lists_[k].items[c->listIndex_[k]] = nullptr;
-        s->lists_[k].on[c->listIndex_[k]] = 0;
-        c->listIndex_[k] = Component::kNotListed;
-    }
-    c->listScene_ = nullptr;
-    s->needsSweep_ = true;
-}
-
-void Scene::SetListedState(Component* c, bool on) {
-    Scene* s = c->listScene_;
-    if (!s) return;
-    for (int k = 0; k < 3; ++k)
-        if (c->listIndex_[k] != Component::kNotListed) s->lists_[k].on[c->listIndex_[k]] = on ? 1 : 0;
 }
 
 // Snapshot lists for the hierarchy walks, reused across calls (one per nesting depth) so that
@@ -155,60 +134,74 @@ void Scene::RunPendingStarts() {
         if (!c->IsDestroyed() && !c->inLists_) {
             c->inLists_ = true;
             c->listScene_ = this;
-            for (int k = 0; k < 3; ++k) {
-                c->listIndex_[k] = static_cast<std::uint32_t>(lists_[k].items.size());
-                lists_[k].items.push_back(c);
-                lists_[k].on.push_back(c->enabledState_ ? 1 : 0);
-            }
+            fixed_.push_back(c);
+            update_.push_back(c);
+            late_.push_back(c);
         }
     }
     startQueue_.erase(startQueue_.begin(), startQueue_.begin() + static_cast<std::ptrdiff_t>(n));
     if (--walking_ == 0 && needsSweep_) Sweep();
 }
 
-// By index over what was there when the walk began (a walk may add to the list); the flag is
-// the component's enabledState_, kept in step by Enable/DisableComponent.
-template <class Call>
-void Scene::RunList(HookList& list, Call call) {
+void Scene::RunFixedUpdate() {
     ++walking_;
-    const std::size_t n = list.items.size();
+    const std::size_t n = fixed_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        if (!list.on[i]) continue;
-        Component* c = list.items[i];
-        if (!(c->hooks_ & list.hook)) continue;
-        call(c);
-        if (!(c->hooks_ & list.hook)) needsSweep_ = true;
+        Component* c = fixed_[i];
+        if (!c || !c->enabledState_ || !(c->hooks_ & Component::kFixedUpdate)) continue;
+        c->FixedUpdate();
+        if (!(c->hooks_ & Component::kFixedUpdate)) needsSweep_ = true;
     }
     if (--walking_ == 0 && needsSweep_) Sweep();
 }
 
-void Scene::RunFixedUpdate() { RunList(lists_[kFixedList], [](Component* c) { c->FixedUpdate(); }); }
-void Scene::RunUpdate() { RunList(lists_[kUpdateList], [](Component* c) { c->Update(); }); }
-void Scene::RunLateUpdate() { RunList(lists_[kLateList], [](Component* c) { c->LateUpdate(); }); }
+void Scene::RunUpdate() {
+    ++walking_;
+    const std::size_t n = update_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = update_[i];
+        if (!c || !c->enabledState_ || !(c->hooks_ & Component::kUpdate)) continue;
+        c->Update();
+        if (!(c->hooks_ & Component::kUpdate)) needsSweep_ = true;
+    }
+    if (--walking_ == 0 && needsSweep_) Sweep();
+}
+
+void Scene::RunLateUpdate() {
+    ++walking_;
+    const std::size_t n = late_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = late_[i];
+        if (!c || !c->enabledState_ || !(c->hooks_ & Component::kLateUpdate)) continue;
+        c->LateUpdate();
+        if (!(c->hooks_ & Component::kLateUpdate)) needsSweep_ = true;
+    }
+    if (--walking_ == 0 && needsSweep_) Sweep();
+}
 
 void Scene::Sweep() {
     needsSweep_ = false;
-    for (int k = 0; k < 3; ++k) {
-        HookList& list = lists_[k];
-        std::size_t kept = 0;
-        for (std::size_t i = 0; i < list.items.size(); ++i) {
-            Component* c = list.items[i];
-            if (!c) continue;  // freed elsewhere
-            if (c->IsDestroyed() || !(c->hooks_ & list.hook)) {
-                c->listIndex_[k] = Component::kNotListed;
-                continue;
-            }
-            list.items[kept] = c;
-            list.on[kept] = list.on[i];
-            c->listIndex_[k] = static_cast<std::uint32_t>(kept);
-            ++kept;
-        }
-        list.items.resize(kept);
-        list.on.resize(kept);
-    }
+    // A destroyed component leaves every list here, so it no longer names this scene.
+    auto dead = [this](Component* c, std::uint8_t bit) {
+        if (!c) return true;
+        if (!c->IsDestroyed()) return !(c->hooks_ & bit);
+        if (c->listScene_ == this) c->listScene_ = nullptr;
+        return true;
+    };
+    std::erase_if(fixed_, [&](Component* c) { return dead(c, Component::kFixedUpdate); });
+    std::erase_if(update_, [&](Component* c) { return dead(c, Component::kUpdate); });
+    std::erase_if(late_, [&](Component* c) { return dead(c, Component::kLateUpdate); });
     std::erase_if(startQueue_, [](Component* c) { return c->IsDestroyed(); });
     graveComponents_.clear();
     graveObjects_.clear();
+}
+
+void Scene::Unlist(Component* c) {
+    for (auto* list : {&fixed_, &update_, &late_})
+        for (Component*& entry : *list)
+            if (entry == c) entry = nullptr;
+    c->listScene_ = nullptr;
+    needsSweep_ = true;
 }
 
 template <class F>

@@ -73,7 +73,7 @@ public:
     // Removes every root object (OnDisable/OnDestroy run as for DestroyImmediate).
     void Clear();
 
-    std::size_t UpdateListSize() const { return lists_[kUpdateList].items.size(); }
+    std::size_t UpdateListSize() const { return update_.size(); }
 
     // Coroutine scheduling (used by Behaviour).
     std::uint64_t StartCoroutine(Behaviour* owner, Coroutine routine);
@@ -99,6 +99,8 @@ private:
     void Bury(std::unique_ptr<GameObject> go);
     void Bury(std::unique_ptr<Component> c);
     void Sweep();
+    // Leaves an empty place where a component being freed is listed (the sweep drops it).
+    void Unlist(Component* c);
     void ResumeTask(CoroutineTask& task);
     void RunCoroutinePhase(bool endOfFrame);
     // Marks a walk that holds raw pointers to objects while it calls their hooks: what a hook
@@ -122,20 +124,7 @@ private:
     bool live_;
     std::vector<std::unique_ptr<GameObject>> roots_;
     std::vector<Component*> startQueue_;
-    // The started components that may still override a per-frame method, in start order, each
-    // with a copy of its "enabled" state side by side: a walk skips the switched-off ones without
-    // touching them. A component leaves a list once it is found not to override its method.
-    enum { kFixedList, kUpdateList, kLateList };
-    struct HookList {
-        std::vector<Component*> items;
-        std::vector<std::uint8_t> on;
-        std::uint8_t hook;  // Component::kFixedUpdate, ...
-    };
-    HookList lists_[3] = {{{}, {}, 1}, {{}, {}, 2}, {{}, {}, 4}};
-    template <class Call> void RunList(HookList& list, Call call);
-    static void SetListedState(Component* c, bool on);
-    // Takes a component that is being freed off its scene's lists (left empty until the sweep).
-    static void Unlist(Component* c);
+    std::vector<Component*> fixed_, update_, late_;
     struct PendingDestroy { std::uint32_t index, gen; float at; };
     std::vector<PendingDestroy> destroyQueue_;
     // Objects already dead but whose memory must outlive the walk in progress.
