@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/GlApi.h"
 #include "engine/platform/Window.h"
+#include "engine/render/Bounds.h"
 #include "engine/render/GlShaders.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -30,6 +31,26 @@ struct PackedVertex {
     std::uint8_t color[4];
 };
 static_assert(sizeof(PackedVertex) == 36);
+
+// Whether a mesh's bounding box, placed by `mvp` (projection × view × model), lies wholly outside
+// one side of the view volume: all eight corners beyond the same clip plane. Such an item would
+// only be transformed and clipped away, at the cost of a draw call.
+bool OutsideView(const glm::mat4& mvp, const Bounds& bounds) {
+    glm::vec4 corners[8];
+    for (int i = 0; i < 8; ++i) {
+        const glm::vec3 sign((i & 1) ? 1.f : -1.f, (i & 2) ? 1.f : -1.f, (i & 4) ? 1.f : -1.f);
+        corners[i] = mvp * glm::vec4(bounds.center + sign * bounds.extents, 1.f);
+    }
+    for (int axis = 0; axis < 3; ++axis) {
+        bool allBelow = true, allAbove = true;
+        for (const glm::vec4& c : corners) {
+            allBelow = allBelow && c[axis] < -c.w;
+            allAbove = allAbove && c[axis] > c.w;
+        }
+        if (allBelow || allAbove) return true;
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -369,10 +390,12 @@ void GlRenderBackend::Render(const RenderFrame& frame) {
     }
     if (clearBits) glClear(clearBits);
 
+    viewProj_ = frame.projection * frame.view;
     opaque_.clear();
     transparent_.clear();
     for (const auto& item : frame.items) {
         if (!item.mesh || !item.material) continue;
+        if (OutsideView(viewProj_ * item.model, item.mesh->bounds())) continue;
         (item.material->transparent ? transparent_ : opaque_).push_back(&item);
     }
     depthKeys_.resize(frame.items.size());
@@ -396,7 +419,6 @@ void GlRenderBackend::Render(const RenderFrame& frame) {
         return keyOf(a) > keyOf(b);
     });
 
-    viewProj_ = frame.projection * frame.view;
     lightColor_ = frame.lightColor * std::max(0.f, frame.lightIntensity);
     const float len = glm::length(frame.lightDirection);
     toLight_ = len > 1e-6f ? -frame.lightDirection / len : glm::vec3(0.f, 1.f, 0.f);

@@ -153,16 +153,13 @@ void RaceDrawer::DrawNotFinished() {
 // more becomes the new reference.
 void RaceDrawer::RemoveTooClose(std::vector<glm::vec3>& list) {
     if (list.size() < 2) return;
-    glm::vec3 reference = list[0];
-    std::size_t i = 1;
-    while (i < list.size()) {
-        if (DistanceSquared(list[i], reference) < 25.f) {
-            list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
-        } else {
-            reference = list[i];
-            ++i;
-        }
+    // One pass that moves each kept point down to its place (no erase per removed point).
+    std::size_t kept = 1;
+    for (std::size_t i = 1; i < list.size(); ++i) {
+        if (DistanceSquared(list[i], list[kept - 1]) < 25.f) continue;
+        list[kept++] = list[i];
     }
+    list.resize(kept);
 }
 
 void RaceDrawer::SetLineWidth(float width) {

@@ -112,6 +112,28 @@ TEST_F(GlRender, RedBoxAtNegativeXShowsOnTheLeftOverTheClearColour) {
     ExpectColor(img, {kW - 1, kH - 1}, {0, 0, 255, 255});
 }
 
+// Items wholly outside the view are left out before drawing; one whose centre lies outside but
+// that reaches into the view still shows its part, and a scaled or turned one is judged by where
+// its box really is.
+TEST_F(GlRender, ItemsReachingIntoTheViewShowWhateverTheirCentreAndOnesOutsideLeaveNothing) {
+    auto box = ProceduralMeshes::Box({1.f, 1.f, 1.f});
+    Material red = Unlit({1.f, 0.f, 0.f, 1.f}), green = Unlit({0.f, 1.f, 0.f, 1.f});
+    // 40 long along x, centred far left of the view (it spans x from -45 to -5 at the origin).
+    Add(*box, red, glm::scale(glm::translate(glm::mat4(1.f), {-25.f, 0.f, 0.f}), {40.f, 2.f, 2.f}));
+    // Turned a quarter round y: 40 long along z, centred 40 behind the camera, reaching to z = 0.
+    Add(*box, green,
+        glm::scale(glm::rotate(glm::translate(glm::mat4(1.f), {4.f, 0.f, -20.f}), glm::radians(90.f), {0.f, 1.f, 0.f}),
+                   {40.f, 2.f, 2.f}));
+    // Wholly outside: behind the camera, beyond the far plane, above the view.
+    for (const glm::vec3& at : {glm::vec3(0.f, 0.f, -40.f), glm::vec3(0.f, 0.f, 600.f), glm::vec3(0.f, 80.f, 0.f)})
+        Add(*box, red, glm::translate(glm::mat4(1.f), at));
+    Image img = Draw();
+    ExpectColor(img, PixelOf({-5.5f, 0.f, -1.f}), {255, 0, 0, 255});
+    ExpectColor(img, PixelOf({4.f, 0.f, -1.f}), {0, 255, 0, 255});
+    ExpectColor(img, PixelOf({0.f, 0.f, 0.f}), {0, 0, 255, 255});
+    ExpectColor(img, {kW / 2, kH - 1}, {0, 0, 255, 255});
+}
+
 TEST_F(GlRender, SkyGoesFromTheHorizonColourUpToTheZenithColourBehindGeometry) {
     frame_.background = RenderFrame::Background::SkyGradient;
     frame_.skyBottom = {1.f, 1.f, 1.f, 1.f};

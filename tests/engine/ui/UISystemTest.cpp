@@ -65,7 +65,7 @@ TEST_F(UITestWorld, NothingIsRebuiltWhenNothingChanged) {
     };
     EXPECT_EQ(ui.drawLists().front()->vertices[firstVertex(5)].position.y, images[5]->screenVertices()[0].position.y);
 
-    images[7]->SetColor(Color(0.f, 0.f, 1.f, 1.f));
+    images[7]->SetColor(Color{0.f, 0.f, 1.f, 1.f});
     Frame();
     EXPECT_EQ(ui.stats().graphicsRebuilt, 0) << "a colour is rewritten in place";
     EXPECT_EQ(ui.stats().graphicsRecolored, 1);
@@ -156,7 +156,7 @@ TEST_F(UITestWorld, APatchedBatchEqualsOneBuiltFromScratch) {
         switch (next(6)) {
             case 0: img->rectTransform()->SetAnchoredPosition({next(600) - 300.f, next(400) - 200.f}); break;
             case 1: img->transform()->SetLocalPosition({next(600) - 300.f, next(400) - 200.f, 0.f}); break;
-            case 2: img->SetColor(Color(next(2), 1.f, next(2), 0.5f + 0.5f * next(2))); break;
+            case 2: img->SetColor(Color{static_cast<float>(next(2)), 1.f, static_cast<float>(next(2)), 0.5f + 0.5f * static_cast<float>(next(2))}); break;
             case 3: group->SetAlpha(next(3) * 0.5f); break;
             case 4: images[4]->SetFillAmount(next(5) * 0.25f); break;
             case 5: img->SetSprite(next(2) ? a : b); break;
