@@ -2,6 +2,9 @@
 // reads of a car-like hierarchy after its root moves, component lookups and event calls.
 #include <benchmark/benchmark.h>
 
+#include <memory>
+#include <vector>
+
 #include "engine/core/Event.h"
 
 #include "engine/assets/ComponentRegistry.h"
@@ -51,6 +54,26 @@ static void BM_UpdateDispatch(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_UpdateDispatch)->Arg(10000);
+
+// As in a race: about two in five behaviours switched off (screens and effects at rest), in
+// among the others. Args: behaviours, and whether each one's memory lies far from the next.
+static void BM_UpdateDispatchSomeOff(benchmark::State& state) {
+    Scene scene;
+    const int n = static_cast<int>(state.range(0));
+    std::vector<std::unique_ptr<char[]>> gaps;  // spreads the components over memory
+    std::vector<Ticker*> tickers;
+    for (int i = 0; i < n; ++i) {
+        tickers.push_back(GameObject::Create("t", &scene)->AddComponent<Ticker>());
+        if (state.range(1)) gaps.push_back(std::make_unique<char[]>(4096));
+    }
+    scene.RunPendingStarts();
+    for (int i = 0; i < n; ++i)
+        if (i % 5 == 1 || i % 5 == 3) tickers[static_cast<std::size_t>(i)]->SetEnabled(false);
+    for (auto _ : state) scene.RunUpdate();
+    state.counters["ns_per_behaviour"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_UpdateDispatchSomeOff)->Args({72, 1})->Args({10000, 0})->Args({10000, 1});
 
 static void BM_ClonePrefab50(benchmark::State& state) {
     Scene store("templates", false);

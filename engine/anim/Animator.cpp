@@ -69,6 +69,7 @@ void Animator::Sync() const {
 }
 
 void Animator::ResetParameters(bool warnUnknown) const {
+    transitionsIdle_ = false;
     values_.clear();
     if (!bound_) return;
     const auto& params = bound_->parameters();
@@ -87,6 +88,8 @@ void Animator::ResetParameters(bool warnUnknown) const {
 }
 
 void Animator::ResetState() const {
+    transitionsIdle_ = false;
+    sampledState_ = -1;
     current_ = {};
     source_ = {};
     blending_ = false;
@@ -128,6 +131,7 @@ Animator::Value* Animator::Param(int index, Type type, bool forRead, std::string
 void Animator::Set(int index, Type type, std::string_view label, Value v) {
     Value* p = Param(index, type, false, label);
     if (!p) return;
+    transitionsIdle_ = false;
     switch (type) {
         case Type::Float: p->f = v.f; break;
         case Type::Int: p->i = v.i; break;
@@ -203,6 +207,10 @@ void Animator::Step(float dt) {
         bindings_.Bind(*gameObject(), *ctrl);
         bindingsStale_ = false;
         const std::size_t n = bindings_.size();
+        std::size_t curves = 0;
+        for (const AnimationClip& clip : ctrl->clips()) curves = std::max(curves, clip.curves.size());
+        sampled_.assign(curves, 0.f);
+        sampledState_ = -1;
         snapshot_.assign(n, 0.f);
         from_.assign(n, 0.f);
         to_.assign(n, 0.f);
@@ -238,9 +246,21 @@ void Animator::Apply() {
     if (!blending_) {
         if (const AnimationClip* clip = ctrl.ClipOf(current_.state)) {
             const float t = ClipTime(*clip, current_.time);
-            for (const auto& c : clip->curves) bindings_.Write(static_cast<std::size_t>(c.binding), c.curve.Evaluate(t));
+            const std::size_t n = clip->curves.size();
+            // Evaluating is a function of the clip time alone: the same time (or constant curves)
+            // gives the same values. They are written all the same, over whatever set them since.
+            if (sampledState_ != current_.state || (!clip->constant && !(t == sampledTime_))) {
+                for (std::size_t i = 0; i < n; ++i) {
+                    const auto& c = clip->curves[i];
+                    sampled_[i] = c.constant ? c.value : c.curve.Evaluate(t);
+                }
+                sampledState_ = current_.state;
+                sampledTime_ = t;
+            }
+            for (std::size_t i = 0; i < n; ++i) bindings_.Write(static_cast<std::size_t>(clip->curves[i].binding), sampled_[i]);
         }
     } else {
+        sampledState_ = -1;
         const float w = blendDuration_ > 0.f ? std::clamp(blendElapsed_ / blendDuration_, 0.f, 1.f) : 1.f;
         from_ = snapshot_;
         to_ = snapshot_;
@@ -302,20 +322,31 @@ bool Animator::ConditionsHold(const AnimatorStateTransition& t) const {
 }
 
 const AnimatorStateTransition* Animator::FindTransition() const {
+    const float nt = NormalizedTime(current_);
+    // Conditions read only the parameters, so with none changed since a search that found nothing
+    // the answer changes only once the time reaches an exit time it was waiting for.
+    if (transitionsIdle_ && nt < idleUntil_) return nullptr;
     const AnimatorController& ctrl = *bound_;
     for (const auto& t : ctrl.anyStateTransitions()) {
         if (!t.canTransitionToSelf && t.destination == current_.state) continue;
         if (ConditionsHold(t)) return &t;
     }
-    const float nt = NormalizedTime(current_);
+    float until = std::numeric_limits<float>::infinity();
     for (const auto& t : ctrl.states()[static_cast<std::size_t>(current_.state)].transitions) {
-        if (t.hasExitTime && nt < t.exitTime) continue;
+        if (t.hasExitTime && nt < t.exitTime) {
+            until = std::min(until, t.exitTime);
+            continue;
+        }
         if (ConditionsHold(t)) return &t;
     }
+    transitionsIdle_ = true;
+    idleUntil_ = until;
     return nullptr;
 }
 
 void Animator::StartTransition(const AnimatorStateTransition& t) {
+    transitionsIdle_ = false;
+    sampledState_ = -1;
     const auto& params = bound_->parameters();
     for (const AnimatorCondition& c : t.conditions)
         if (params[static_cast<std::size_t>(c.parameter)].type == Type::Trigger)

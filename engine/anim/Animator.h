@@ -124,6 +124,17 @@ private:
     mutable bool bindingsStale_ = true;
     mutable float blendElapsed_ = 0.f;
     mutable float blendDuration_ = 0.f;
+    // What the last search found about the current state: no transition could fire, and none will
+    // while the parameters stay as they are and the normalized time stays below idleUntil_ (the
+    // earliest exit time still ahead; infinite when there is none).
+    mutable bool transitionsIdle_ = false;
+    mutable float idleUntil_ = 0.f;
+    // The current state's curve values last written (outside cross-fades), at clip time
+    // sampledTime_: written again without evaluating while the clip time stays (a finished clip,
+    // a paused game) or the curves are constant. sampledState_ < 0 when there is none.
+    mutable int sampledState_ = -1;
+    float sampledTime_ = 0.f;
+    std::vector<float> sampled_;
     AnimatorBindings bindings_;
     std::vector<float> snapshot_, from_, to_;
     std::vector<std::uint8_t> touched_;

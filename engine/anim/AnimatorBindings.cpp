@@ -95,6 +95,13 @@ float AnimatorBindings::Read(std::size_t i) {
 
 void AnimatorBindings::Write(std::size_t i, float value) {
     const Slot& s = slots_[i];
+    // A property's component is dead with its object: it alone says whether to write. A value
+    // already there is not written again: a setter may mark what it feeds (a UI mesh, a layout)
+    // to be rebuilt.
+    if (s.target == static_cast<int>(Target::Float)) {
+        if (Component* c = s.component.get(); c && s.floatProperty->get(*c) != value) s.floatProperty->set(*c, value);
+        return;
+    }
     GameObject* go = s.object.get();
     if (!go) return;
     switch (static_cast<Target>(s.target)) {
@@ -121,11 +128,9 @@ void AnimatorBindings::Write(std::size_t i, float value) {
             if (go->activeSelf() != on) go->SetActive(on);
             break;
         }
+        case Target::Float: break;  // written above
         // A value already there is not written again: a setter may mark what it feeds (a UI
         // mesh, a layout) to be rebuilt.
-        case Target::Float:
-            if (Component* c = s.component.get(); c && s.floatProperty->get(*c) != value) s.floatProperty->set(*c, value);
-            break;
         case Target::ColorChannel:
             if (Component* c = s.component.get()) {
                 glm::vec4 v = s.colorProperty->get(*c).ToVec4();

@@ -216,9 +216,12 @@ private:
             }
             for (auto& other : clip.curves)
                 if (other.binding == index) Error(cpath, "\"" + cd.property + "\" of \"" + cd.path + "\" is animated twice");
-            clip.curves.push_back({index, cd.curve});
+            AnimationClip::Curve curve{index, cd.curve};
+            curve.constant = curve.curve.IsConstant(&curve.value);
+            clip.curves.push_back(std::move(curve));
             last = std::max(last, cd.curve.keys().back().time);
         }
+        clip.constant = std::all_of(clip.curves.begin(), clip.curves.end(), [](const AnimationClip::Curve& c) { return c.constant; });
         for (auto& e : d.events) last = std::max(last, e.time);
         clip.length = d.length >= 0.f ? d.length : last;
         for (std::size_t i = 0; i < d.events.size(); ++i) {
@@ -316,11 +319,6 @@ int AnimatorController::FindState(std::string_view name) const {
     return -1;
 }
 
-const AnimationClip* AnimatorController::ClipOf(int state) const {
-    if (state < 0 || state >= static_cast<int>(states_.size())) return nullptr;
-    const int clip = states_[static_cast<std::size_t>(state)].clip;
-    return clip < 0 ? nullptr : &clips_[static_cast<std::size_t>(clip)];
-}
 
 namespace {
 // Content files load through the asset database: an Animator's "controller": "anim/Menu.json".

@@ -50,7 +50,11 @@ public:
     int FindParameterByHash(int nameHash) const;
     int FindState(std::string_view name) const;
     // The clip a state plays, or null.
-    const AnimationClip* ClipOf(int state) const;
+    const AnimationClip* ClipOf(int state) const {
+        if (state < 0 || state >= static_cast<int>(states_.size())) return nullptr;
+        const int clip = states_[static_cast<std::size_t>(state)].clip;
+        return clip < 0 ? nullptr : &clips_[static_cast<std::size_t>(clip)];
+    }
 
 private:
     friend class AnimatorControllerReader;

@@ -5,7 +5,10 @@
 
 namespace lapline {
 
-Component::~Component() = default;
+Component::~Component() {
+    // Still on the update lists of a scene other than the one that freed it (it had moved there).
+    if (listScene_) listScene_->Unlist(this);
+}
 
 Transform* Component::FindTransform() const {
     transform_ = gameObject_ ? gameObject_->transform() : nullptr;

@@ -105,6 +105,7 @@ private:
     bool enabledState_ = false;  // OnEnable has run without a matching OnDisable
     bool inStartQueue_ = false;
     bool inLists_ = false;
+    Scene* listScene_ = nullptr;  // the scene whose update lists hold it, until they drop it
 };
 
 // `c` as a T when it is one, else null. For Component itself and for classes declared with

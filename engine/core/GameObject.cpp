@@ -43,6 +43,11 @@ void GameObject::SetLayer(int layer) {
     layer_ = layer;
 }
 
+void GameObject::MarkHierarchyChanged() {
+    const std::uint64_t v = ++hierarchyVersion_;
+    for (GameObject* g = this; g; g = g->parent_) g->subtreeVersion_ = v;
+}
+
 void GameObject::SetActive(bool value) {
     if (activeSelf_ == value || destroying_) return;
     activeSelf_ = value;
@@ -53,7 +58,7 @@ Component* GameObject::AttachComponent(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->gameObject_ = this;
     components_.push_back(std::move(c));
-    ++hierarchyVersion_;
+    MarkHierarchyChanged();
     if (activeInHierarchy_ && scene_ && scene_->live()) scene_->ActivateComponent(raw);
     return raw;
 }
@@ -74,7 +79,7 @@ void GameObject::RefreshActive() {
     const bool now = activeSelf_ && parentActive;
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
-    ++hierarchyVersion_;
+    MarkHierarchyChanged();
     if (scene_ && scene_->live()) {
         if (now) scene_->OnHierarchyActivated(this);
         else scene_->OnHierarchyDeactivated(this);
@@ -86,7 +91,7 @@ void GameObject::RefreshActive() {
 }
 
 std::unique_ptr<GameObject> GameObject::DetachFromParent() {
-    ++hierarchyVersion_;
+    MarkHierarchyChanged();
     auto& list = parent_ ? parent_->children_ : scene_->roots_;
     for (auto it = list.begin(); it != list.end(); ++it) {
         if (it->get() == this) {
@@ -105,7 +110,7 @@ void GameObject::AttachTo(GameObject* parent, std::unique_ptr<GameObject> self, 
         ForEachInHierarchy([newScene](GameObject* g) { g->scene_ = newScene; });
     }
     parent_ = parent;
-    ++hierarchyVersion_;
+    MarkHierarchyChanged();
     auto& list = parent ? parent->children_ : scene_->roots_;
     if (index < 0 || index > static_cast<int>(list.size())) list.push_back(std::move(self));
     else list.insert(list.begin() + index, std::move(self));

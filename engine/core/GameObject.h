@@ -97,7 +97,14 @@ public:
     // activated or deactivated in the hierarchy, or gains or loses a component: systems that keep
     // flattened views of a tree (the UI) rebuild them only when it moves.
     static std::uint64_t HierarchyVersion() { return hierarchyVersion_; }
-    static void BumpHierarchyVersion() { ++hierarchyVersion_; }
+    // A change that no one object names: every subtree counts as changed.
+    static void BumpHierarchyVersion() { everywhereVersion_ = ++hierarchyVersion_; }
+    // A change at this object (a component of it enabled or disabled, ...), as one of those above.
+    void MarkHierarchyChanged();
+    // The HierarchyVersion() of the last change at this object or below it (or everywhere): a view
+    // of one subtree (a canvas) is still good while this stays at the version it was built at.
+    static std::uint64_t EverywhereVersion() { return everywhereVersion_; }  // the last such change
+    std::uint64_t subtreeVersion() const { return subtreeVersion_ > everywhereVersion_ ? subtreeVersion_ : everywhereVersion_; }
 
     // Walks this object and its descendants depth-first (parent before children).
     template <class F> void ForEachInHierarchy(F&& f) {
@@ -134,7 +141,9 @@ private:
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
     std::vector<std::unique_ptr<GameObject>> children_;
+    std::uint64_t subtreeVersion_ = 0;
     static inline std::uint64_t hierarchyVersion_ = 1;
+    static inline std::uint64_t everywhereVersion_ = 1;
 };
 
 template <class T> T* Component::GetComponent() const { return gameObject_->GetComponent<T>(); }

@@ -19,6 +19,10 @@ Scene::Scene(std::string name, bool live) : name_(std::move(name)), live_(live) 
 
 Scene::~Scene() {
     Clear();
+    // What is left on the lists moved to another scene: it must not name this one any more.
+    for (auto* list : {&fixed_, &update_, &late_})
+        for (Component* c : *list)
+            if (c) c->listScene_ = nullptr;
     tasks_.clear();
     if (CurrentRef() == this) CurrentRef() = nullptr;
 }
@@ -129,6 +133,7 @@ void Scene::RunPendingStarts() {
         c->Start();
         if (!c->IsDestroyed() && !c->inLists_) {
             c->inLists_ = true;
+            c->listScene_ = this;
             fixed_.push_back(c);
             update_.push_back(c);
             late_.push_back(c);
@@ -143,7 +148,7 @@ void Scene::RunFixedUpdate() {
     const std::size_t n = fixed_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = fixed_[i];
-        if (!c->enabledState_ || !(c->hooks_ & Component::kFixedUpdate)) continue;
+        if (!c || !c->enabledState_ || !(c->hooks_ & Component::kFixedUpdate)) continue;
         c->FixedUpdate();
         if (!(c->hooks_ & Component::kFixedUpdate)) needsSweep_ = true;
     }
@@ -155,7 +160,7 @@ void Scene::RunUpdate() {
     const std::size_t n = update_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = update_[i];
-        if (!c->enabledState_ || !(c->hooks_ & Component::kUpdate)) continue;
+        if (!c || !c->enabledState_ || !(c->hooks_ & Component::kUpdate)) continue;
         c->Update();
         if (!(c->hooks_ & Component::kUpdate)) needsSweep_ = true;
     }
@@ -167,7 +172,7 @@ void Scene::RunLateUpdate() {
     const std::size_t n = late_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = late_[i];
-        if (!c->enabledState_ || !(c->hooks_ & Component::kLateUpdate)) continue;
+        if (!c || !c->enabledState_ || !(c->hooks_ & Component::kLateUpdate)) continue;
         c->LateUpdate();
         if (!(c->hooks_ & Component::kLateUpdate)) needsSweep_ = true;
     }
@@ -176,13 +181,27 @@ void Scene::RunLateUpdate() {
 
 void Scene::Sweep() {
     needsSweep_ = false;
-    auto dead = [](Component* c, std::uint8_t bit) { return c->IsDestroyed() || !(c->hooks_ & bit); };
+    // A destroyed component leaves every list here, so it no longer names this scene.
+    auto dead = [this](Component* c, std::uint8_t bit) {
+        if (!c) return true;
+        if (!c->IsDestroyed()) return !(c->hooks_ & bit);
+        if (c->listScene_ == this) c->listScene_ = nullptr;
+        return true;
+    };
     std::erase_if(fixed_, [&](Component* c) { return dead(c, Component::kFixedUpdate); });
     std::erase_if(update_, [&](Component* c) { return dead(c, Component::kUpdate); });
     std::erase_if(late_, [&](Component* c) { return dead(c, Component::kLateUpdate); });
     std::erase_if(startQueue_, [](Component* c) { return c->IsDestroyed(); });
     graveComponents_.clear();
     graveObjects_.clear();
+}
+
+void Scene::Unlist(Component* c) {
+    for (auto* list : {&fixed_, &update_, &late_})
+        for (Component*& entry : *list)
+            if (entry == c) entry = nullptr;
+    c->listScene_ = nullptr;
+    needsSweep_ = true;
 }
 
 template <class F>
@@ -250,21 +269,23 @@ void Scene::DestroyImmediate(Object* object) {
 
 void Scene::FlushDestroyed() {
     // Destroying may queue more destructions (OnDestroy handlers); they go in this same flush.
+    // Those not yet due move to the front of the queue, in order; by index, since the queue may
+    // grow meanwhile (the read position never falls behind the write position).
     const float now = Time::time();
-    std::vector<PendingDestroy> later;
+    std::size_t kept = 0;
     {
         Walk walk(*this);
         for (std::size_t i = 0; i < destroyQueue_.size(); ++i) {
-            PendingDestroy p = destroyQueue_[i];
+            const PendingDestroy p = destroyQueue_[i];
             if (p.at > now) {
-                later.push_back(p);
+                destroyQueue_[kept++] = p;
                 continue;
             }
             if (Object* o = Object::FromHandle(p.index, p.gen)) DestroyNow(o);
         }
     }
-    destroyQueue_ = std::move(later);
-    if (walking_ == 0) Sweep();
+    destroyQueue_.resize(kept);
+    if (walking_ == 0 && needsSweep_) Sweep();
 }
 
 void Scene::DestroyNow(Object* object) {
@@ -280,6 +301,7 @@ void Scene::SendDestroy(GameObject* go) {
         if (auto* b = dynamic_cast<Behaviour*>(c)) StopCoroutinesOf(b);
         if (live_ && c->awoken_) c->OnDestroy();
         c->destroyed_ = true;
+        needsSweep_ = true;  // off the update lists
     }
     for (std::size_t i = 0; i < go->children_.size(); ++i) {
         GameObject* ch = go->children_[i].get();
@@ -311,7 +333,8 @@ void Scene::DestroyComponentNow(Component* c) {
     DisableComponent(c);
     if (live_ && c->awoken_ && !c->IsDestroyed()) c->OnDestroy();
     c->destroyed_ = true;
-    GameObject::BumpHierarchyVersion();
+    needsSweep_ = true;
+    go->MarkHierarchyChanged();
     auto& list = go->components_;
     for (auto it = list.begin(); it != list.end(); ++it) {
         if (it->get() == c) {

@@ -82,6 +82,7 @@ public:
 
 private:
     friend class GameObject;
+    friend class Component;
     friend class Behaviour;
     friend class Transform;
 
@@ -98,6 +99,8 @@ private:
     void Bury(std::unique_ptr<GameObject> go);
     void Bury(std::unique_ptr<Component> c);
     void Sweep();
+    // Leaves an empty place where a component being freed is listed (the sweep drops it).
+    void Unlist(Component* c);
     void ResumeTask(CoroutineTask& task);
     void RunCoroutinePhase(bool endOfFrame);
     // Marks a walk that holds raw pointers to objects while it calls their hooks: what a hook

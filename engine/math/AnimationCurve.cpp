@@ -1,6 +1,8 @@
 #include "engine/math/AnimationCurve.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <string>
 
@@ -101,6 +103,38 @@ float AnimationCurve::Evaluate(float t) const {
     const float h01 = -2.f * s3 + 3.f * s2;
     const float h11 = s3 - s2;
     return h00 * k0.value + h10 * m0 + h01 * k1.value + h11 * m1;
+}
+
+bool AnimationCurve::IsConstant(float* value) const {
+    if (keys_.empty()) {
+        *value = 0.f;
+        return true;
+    }
+    const float v = keys_.front().value;
+    if (keys_.size() == 1) {
+        *value = v;
+        return true;
+    }
+    for (std::size_t i = 0; i < keys_.size(); ++i) {
+        const Keyframe& k = keys_[i];
+        if (std::bit_cast<std::uint32_t>(k.value) != std::bit_cast<std::uint32_t>(v) || k.inTangent != 0.f ||
+            k.outTangent != 0.f)
+            return false;
+        // A span too wide for a float makes the scaled tangents 0 * inf.
+        if (i > 0 && !std::isfinite(k.time - keys_[i - 1].time)) return false;
+    }
+    // Between two such keys Evaluate sums h00*v + h10*0 + h01*v + h11*0, with s in [0, 1]. There
+    // h01 = round(3s^2 - 2s^3) = x lies in [0, 1 + ulp] and h00 = round(1 - x), and
+    // round(round(1 - x) + x) is exactly 1 for every such x (exact subtraction from 0.5 up, an
+    // error under half an ulp of 1 below), so the sum is exactly v when multiplying by v is exact
+    // and leaves no subnormal: v = +0 (one of h00, h01 is not negative, so a +0 term keeps the
+    // sum +0), or +-2^k with k >= 0. Any other value may come back an ulp off.
+    if (std::bit_cast<std::uint32_t>(v) != 0u) {
+        int exponent = 0;
+        if (!std::isfinite(v) || std::frexp(std::fabs(v), &exponent) != 0.5f || exponent < 1) return false;
+    }
+    *value = v;
+    return true;
 }
 
 bool AnimationCurve::operator==(const AnimationCurve& o) const {

@@ -26,6 +26,10 @@ public:
 
     // 0 for an empty curve, the key's value for one key.
     float Evaluate(float t) const;
+    // True when Evaluate returns exactly `*value` (the same bits) at every time: one key, or keys
+    // that all hold the same value with flat tangents where the cubic's rounding provably gives
+    // that value back (0, or a whole power of two, as in weights that are on or off).
+    bool IsConstant(float* value) const;
 
     const std::vector<Keyframe>& keys() const { return keys_; }
     // Replaces every key; keys with a non-finite time are dropped with a warning.

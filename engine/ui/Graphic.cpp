@@ -28,11 +28,11 @@ void Graphic::Awake() {
 }
 
 void Graphic::OnEnable() {
-    GameObject::BumpHierarchyVersion();
+    gameObject()->MarkHierarchyChanged();
     SetVerticesDirty();
 }
 
-void Graphic::OnDisable() { GameObject::BumpHierarchyVersion(); }
+void Graphic::OnDisable() { gameObject()->MarkHierarchyChanged(); }
 
 void Graphic::SetColor(const Color& c) {
     if (c == color_) return;

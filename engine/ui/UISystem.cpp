@@ -80,6 +80,18 @@ const UISystem::Stats& UISystem::stats() {
     return stats_;
 }
 
+bool UISystem::ListingStale() {
+    const std::uint64_t now = GameObject::HierarchyVersion();
+    if (now == listedHierarchy_) return false;
+    // A change of the canvases themselves counts everywhere, so it is asked first: an entry's
+    // canvas may be gone then.
+    if (GameObject::EverywhereVersion() > listedHierarchy_ || canvases_.empty()) return true;
+    for (const auto& e : canvases_)
+        if (e->canvas->gameObject()->subtreeVersion() > listedHierarchy_) return true;
+    listedHierarchy_ = now;  // the lists stand as of now
+    return false;
+}
+
 void UISystem::Relist() {
     listedHierarchy_ = GameObject::HierarchyVersion();
     listing_ = ++listings_;
@@ -171,7 +183,7 @@ void UISystem::ListNode(CanvasEntry& entry, GameObject* go, int parent, int rect
 void UISystem::UpdateLayout() {
     BeginStats();
     bool all = false;
-    if (GameObject::HierarchyVersion() != listedHierarchy_) {
+    if (ListingStale()) {
         Relist();
         all = true;
     }

@@ -145,6 +145,9 @@ private:
         bool batchDirty = true;
     };
 
+    // Whether the tree below a listed canvas (or the set of canvases) changed since the listing:
+    // objects switched on and off elsewhere (effects, cars) leave the lists as they are.
+    bool ListingStale();
     void Relist();
     void ListNode(CanvasEntry& entry, GameObject* go, int parent, int rectParent);
     // Lays out nodes [first, end) of the entry. `all`: every node is visited (after a relist);

@@ -74,10 +74,13 @@ void SplineRunner::Crash() {
 }
 
 std::pair<int, float> SplineRunner::FindClosestIdx(int minIdx, int maxAdvance) const {
+    return FindClosestIdx(minIdx, maxAdvance, transform()->position());
+}
+
+std::pair<int, float> SplineRunner::FindClosestIdx(int minIdx, int maxAdvance, const glm::vec3& position) const {
     std::pair<int, float> best{0, std::numeric_limits<float>::max()};
     const int count = static_cast<int>(waypoints.size());
     if (count == 0) return best;
-    const glm::vec3 position = transform()->position();
     // Walked with a running index rather than a wrap (two divisions) per waypoint.
     int j = Wrap(minIdx, count);
     for (int k = 0; k < maxAdvance; ++k) {
@@ -97,13 +100,15 @@ glm::vec3 SplineRunner::FindNearestPointOnLine(const glm::vec3& origin, const gl
     return origin + direction * along;
 }
 
-void SplineRunner::UpdateTarget(int minIdx) {
+void SplineRunner::UpdateTarget(int minIdx) { UpdateTarget(minIdx, transform()->position()); }
+
+void SplineRunner::UpdateTarget(int minIdx, const glm::vec3& position) {
     const int n = static_cast<int>(waypoints.size());
     if (n == 0) return;
-    const auto [i, d2] = FindClosestIdx(minIdx, maxAdvanceWaypointCount);
+    const auto [i, d2] = FindClosestIdx(minIdx, maxAdvanceWaypointCount, position);
     currentTargetIdx_ = i;
-    const float a = distanceToTargetOverSpeed.Evaluate(driver ? driver->currentSpeed : 0.f);
-    const glm::vec3 position = transform()->position();
+    const CarDriver* car = driver.get();
+    const float a = distanceToTargetOverSpeed.Evaluate(car ? car->currentSpeed : 0.f);
 
     // Project the car onto the segments towards the waypoints two before and two after.
     currentTargetPos_ = waypoints[i];
@@ -123,9 +128,9 @@ void SplineRunner::UpdateTarget(int minIdx) {
     // Walk ahead. s is the path length walked from the projected point; the last segment is
     // entered by s - a from its start.
     float s = 0.f;
-    int j = i;
+    int j = i;  // in [0, n): the next index wraps by a compare
     for (int steps = 0; steps < 100; ++steps) {
-        const int ahead = Wrap(j + 1, n);
+        const int ahead = j + 1 == n ? 0 : j + 1;
         s += glm::distance(currentTargetPos_, waypoints[ahead]);
         if (a < s) {
             currentTargetPos_ = Vector3Math::MoveTowards(currentTargetPos_, waypoints[ahead], s - a);
@@ -161,9 +166,12 @@ void SplineRunner::Start() {
 }
 
 void SplineRunner::Update() {
-    if (!driver || !driver->isRunning || waypoints.empty()) return;
-    UpdateTarget(currentTargetIdx_);
-    driver->SetRotation(currentTargetPos_ - transform()->position());
+    CarDriver* car = driver.get();
+    if (!car || !car->isRunning || waypoints.empty()) return;
+    // Nothing moves the car in between: one read of its position serves both.
+    const glm::vec3 position = transform()->position();
+    UpdateTarget(currentTargetIdx_, position);
+    car->SetRotation(currentTargetPos_ - position);
 }
 
 void SplineRunner::Fields(FieldVisitor& v) {

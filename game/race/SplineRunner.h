@@ -66,6 +66,9 @@ public:
     void Fields(FieldVisitor& v) override;
 
 private:
+    std::pair<int, float> FindClosestIdx(int minIdx, int maxAdvance, const glm::vec3& position) const;
+    void UpdateTarget(int minIdx, const glm::vec3& position);
+
     int currentTargetIdx_ = 0;
     glm::vec3 currentTargetPos_{0.f};
 };

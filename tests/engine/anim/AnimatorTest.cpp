@@ -371,3 +371,41 @@ TEST_F(AnimatorTest, AClipHeldAtItsEndKeepsWritingItsLastValues) {
     Frames(8);
     EXPECT_FLOAT_EQ(X(), 3.f);
 }
+
+// A state that waits (nothing holds, exit times ahead) wakes for a parameter set at any frame and
+// for the earliest exit time it waits for, whichever comes first, in a looping constant clip.
+TEST_F(AnimatorTest, AWaitingStateWakesForAParameterOrItsEarliestExitTime) {
+    constexpr const char* kWait = R"({
+      "parameters": [{"name": "Go", "type": "bool"}, {"name": "Count", "type": "int"}],
+      "clips": [{"name": "Hold", "length": 1, "loop": true, "curves": [{"property": "localPosition.x", "curve": [[0, 2, 0, 0], [1, 2, 0, 0]]}]}],
+      "states": [
+        {"name": "Wait", "clip": "Hold", "transitions": [
+          {"to": "Late", "hasExitTime": true, "exitTime": 3},
+          {"to": "Early", "hasExitTime": true, "exitTime": 1.5, "conditions": [{"parameter": "Count", "mode": "greater", "threshold": 0}]},
+          {"to": "Went", "conditions": [{"parameter": "Go", "mode": "if"}]}]},
+        {"name": "Late"}, {"name": "Early"}, {"name": "Went"}]})";
+    Use(kWait);
+    Frames(9);  // 1 s
+    EXPECT_EQ(State(), "Wait");
+    EXPECT_FLOAT_EQ(X(), 2.f);
+    go->transform()->SetLocalPosition({7.f, 0.f, 0.f});
+    animator->SetBool("Go", true);
+    Frames(1);
+    EXPECT_EQ(State(), "Went") << "a parameter set while waiting is seen the next frame";
+
+    Use(kWait);  // a new controller starts over
+    animator->SetInteger("Count", 1);
+    Frames(11);  // 1.375 s played: below the first exit time
+    EXPECT_EQ(State(), "Wait");
+    EXPECT_FLOAT_EQ(X(), 2.f) << "the constant clip writes over other writes";
+    Frames(1);
+    EXPECT_EQ(State(), "Wait");
+    Frames(1);  // the frame after 1.5 s was reached
+    EXPECT_EQ(State(), "Early");
+
+    Use(kWait);
+    Frames(24);  // 3 s played: the exit time without a condition
+    EXPECT_EQ(State(), "Wait");
+    Frames(1);
+    EXPECT_EQ(State(), "Late");
+}

@@ -256,3 +256,48 @@ TEST_F(LifecycleTest, DestroyImmediateInsideAWalkFreesOnlyWhenTheWalkEnds) {
         Take();
     }
 }
+
+// Behaviours switched off and on keep their place in the update order; one switched off or on
+// by an earlier one's Update during the walk is skipped or called in that same walk; an object
+// moved to another scene is updated as before while its new scene's objects are destroyed.
+TEST_F(LifecycleTest, SwitchingOffAndOnKeepsTheUpdateOrder) {
+    std::vector<Recorder*> r;
+    for (const char* name : {"a", "b", "c", "d"}) r.push_back(GameObject::Create(name, &scene)->AddComponent<Recorder>());
+    Frame();
+    Take();
+    r[1]->SetEnabled(false);
+    r[0]->gameObject()->SetActive(false);
+    Frame();
+    EXPECT_EQ(Take(), (V{"b.OnDisable", "a.OnDisable", "c.Update", "d.Update"}));
+    r[0]->gameObject()->SetActive(true);
+    r[1]->SetEnabled(true);
+    r[2]->onUpdate = [&](Recorder*) {
+        r[3]->SetEnabled(!r[3]->enabled());
+        r[0]->SetEnabled(!r[0]->enabled());
+    };
+    Frame();
+    EXPECT_EQ(Take(), (V{"a.OnEnable", "b.OnEnable", "a.Update", "b.Update", "c.Update", "d.OnDisable", "a.OnDisable"}));
+    Frame();
+    EXPECT_EQ(Take(), (V{"b.Update", "c.Update", "d.OnEnable", "a.OnEnable", "d.Update"}));
+    r[2]->onUpdate = nullptr;
+    {
+        Scene other{"other"};
+        GameObject* holder = GameObject::Create("holder", &other);
+        r[1]->transform()->SetParent(holder->transform());
+        Frame();
+        EXPECT_EQ(Take(), (V{"a.Update", "b.Update", "c.Update", "d.Update"}));
+        r[1]->SetEnabled(false);
+        Frame();
+        EXPECT_EQ(Take(), (V{"b.OnDisable", "a.Update", "c.Update", "d.Update"}));
+        r[1]->transform()->SetParent(nullptr);
+        r[1]->SetEnabled(true);
+        Take();
+    }
+    EXPECT_EQ(Take(), (V{"b.OnDisable", "b.OnDestroy"})) << "b went with the scene it had moved to";
+    Frame();
+    EXPECT_EQ(Take(), (V{"a.Update", "c.Update", "d.Update"}));
+    GameObject::Create("e", &scene)->AddComponent<Recorder>();
+    Scene::DestroyImmediate(r[2]->gameObject());  // the lists are swept with b's place in them
+    Frame();
+    EXPECT_EQ(Take(), (V{"e.Awake", "e.OnEnable", "c.OnDisable", "c.OnDestroy", "e.Start", "a.Update", "d.Update", "e.Update"}));
+}

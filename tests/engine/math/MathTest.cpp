@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <string>
@@ -505,4 +506,51 @@ TEST(MathCurve, NonFiniteTimesAreRefused) {
     EXPECT_EQ(curve.length(), 2);
     EXPECT_EQ(log.Count(LogLevel::Warning), 2);
     EXPECT_NEAR(curve.Evaluate(0.5f), 0.5f, 1e-5f);
+}
+
+// A curve reported constant must evaluate to exactly that value (same bits) everywhere, since an
+// animator writes the constant in place of evaluating; others are refused.
+TEST(MathCurve, ConstantCurvesEvaluateToTheirValueBitForBit) {
+    using K = AnimationCurve::Keyframe;
+    struct Case {
+        const char* name;
+        AnimationCurve curve;
+        bool constant;
+    };
+    const std::vector<Case> cases = {
+        {"one key", AnimationCurve({{0.3f, 0.7f, 5.f, -2.f}}), true},
+        {"on weight", AnimationCurve({{0, 1, 0, 0}, {1, 1, 0, 0}}), true},
+        {"off weight", AnimationCurve({{0, 0, 0, 0}, {1, 0, 0, 0}}), true},
+        {"power of two, three keys, uneven spans", AnimationCurve({{-0.7f, -64, 0, -0.f}, {0.013f, -64, 0, 0}, {9.5f, -64, 0, 0}}), true},
+        {"large power of two", AnimationCurve({{0, 1024, 0, 0}, {0.37f, 1024, 0, 0}}), true},
+        {"value the cubic may round", AnimationCurve({{0, 0.3f, 0, 0}, {1, 0.3f, 0, 0}}), false},
+        {"a fraction of a power of two", AnimationCurve({{0, 0.5f, 0, 0}, {1, 0.5f, 0, 0}}), false},
+        {"negative zero", AnimationCurve({{0, -0.f, 0, 0}, {1, -0.f, 0, 0}}), false},
+        {"values differ", AnimationCurve({{0, 1, 0, 0}, {1, 2, 0, 0}}), false},
+        {"a sloped tangent", AnimationCurve({{0, 1, 0, 0.5f}, {1, 1, 0, 0}}), false},
+        {"a span wider than a float", AnimationCurve({{-3e38f, 1, 0, 0}, {3e38f, 1, 0, 0}}), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        float value = -123.f;
+        ASSERT_EQ(c.curve.IsConstant(&value), c.constant);
+        if (!c.constant) continue;
+        const std::vector<K>& keys = c.curve.keys();
+        const float t0 = keys.front().time - 1.f;
+        const float t1 = keys.back().time + 1.f;
+        // Dense samples, and the floats right next to every key.
+        std::vector<float> ts;
+        for (int i = 0; i <= 200000; ++i) ts.push_back(t0 + (t1 - t0) * static_cast<float>(i) / 200000.f);
+        for (const K& k : keys) {
+            float t = k.time;
+            for (int i = 0; i < 64; ++i) ts.push_back(t = std::nextafter(t, -1e30f));
+            t = k.time;
+            for (int i = 0; i < 64; ++i) ts.push_back(t = std::nextafter(t, 1e30f));
+        }
+        ts.push_back(std::nanf(""));
+        for (float t : ts) {
+            const float got = c.curve.Evaluate(t);
+            ASSERT_EQ(std::memcmp(&got, &value, sizeof got), 0) << "at t=" << t << ": " << got << " vs " << value;
+        }
+    }
 }

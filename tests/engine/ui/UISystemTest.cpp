@@ -297,4 +297,37 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+// Objects switched on and off outside every canvas (effects, cars) leave the UI's lists alone;
+// a change below a canvas, or of the canvases, lists that UI again.
+TEST_F(UITestWorld, OnlyChangesUnderACanvasListTheUIAgain) {
+    Canvas* canvas = MakeCanvas();
+    Image* img = MakeImage("I", canvas, {0, 0}, {100, 100});
+    GameObject* effect = GameObject::Create("Effect", &scene);
+    GameObject* spark = GameObject::Create("Spark", &scene);
+    spark->transform()->SetParent(effect->transform());
+    ui.BuildDrawLists();
+    auto rebuiltAfter = [&](auto change) {
+        change();
+        Frame();
+        ui.BuildDrawLists();
+        return ui.stats().batchesRebuilt;
+    };
+    EXPECT_EQ(rebuiltAfter([&] { effect->SetActive(false); }), 0);
+    EXPECT_EQ(rebuiltAfter([&] { effect->SetActive(true); }), 0);
+    EXPECT_EQ(rebuiltAfter([&] { Scene::DestroyImmediate(spark); }), 0);
+    EXPECT_EQ(rebuiltAfter([&] { img->gameObject()->SetActive(false); }), 1) << "a change under the canvas";
+    EXPECT_EQ(ui.drawLists().front()->commands.size(), 0u);
+    EXPECT_EQ(rebuiltAfter([&] { img->gameObject()->SetActive(true); }), 1);
+    EXPECT_EQ(ui.drawLists().front()->commands.size(), 1u);
+    EXPECT_EQ(rebuiltAfter([&] { img->SetEnabled(false); }), 1) << "a graphic switched off";
+    EXPECT_EQ(rebuiltAfter([&] { img->SetEnabled(true); effect->transform()->SetParent(img->transform()); }), 1);
+    EXPECT_EQ(rebuiltAfter([&] { effect->SetActive(false); }), 1) << "now it is under the canvas";
+    EXPECT_EQ(rebuiltAfter([&] { effect->transform()->SetParent(nullptr); }), 1) << "and leaves it";
+    EXPECT_EQ(rebuiltAfter([&] { effect->SetActive(true); }), 0);
+    Canvas* second = MakeCanvas("Second");
+    MakeImage("K", second, {0, 0}, {10, 10});
+    ui.BuildDrawLists();
+    EXPECT_EQ(ui.drawLists().size(), 2u) << "a new canvas is listed";
+}
+
 }  // namespace lapline::ui
