@@ -1,9 +1,11 @@
 // lapline: the game. Loads the main scene and runs the frame loop, in a window or headless.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/assets/Prefabs.h"
@@ -32,6 +34,9 @@
 #include "engine/render/NullRenderBackend.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UISystem.h"
+#include "engine/ui/text/Font.h"
+#include "engine/ui/text/FontLibrary.h"
+#include "engine/ui/text/GlyphAtlas.h"
 #include "game/app/AutoPlayer.h"
 #include "toolkit/base/PlayMode.h"
 
@@ -136,6 +141,14 @@ int main(int argc, char** argv) {
     // otherwise a back end that draws nothing and costs nothing.
     std::unique_ptr<Window> window;
     if (!options.headless || !options.screenshot.empty()) {
+        // The first screen's glyphs are drawn on worker threads while the window, the sounds
+        // and the scene load, instead of on the first frame (the browser build has no threads).
+#ifndef __EMSCRIPTEN__
+        if (ui::Font* display = ui::FontLibrary::Get("Display")) {
+            const int threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()) - 1, 1, 3);
+            ui::GlyphAtlas::Prewarm(*display, ui::GlyphAtlas::CommonCharacters(), threads);
+        }
+#endif
         Window::Options wo;
         wo.mode = options.headless ? Window::Mode::Offscreen : Window::Mode::Visible;
         wo.fullscreen = options.fullscreen;

@@ -8,11 +8,12 @@
 #include <cstring>
 
 #include "engine/core/Log.h"
+#include "engine/ui/text/SdfPrerenderer.h"
 
 namespace lapline::ui {
 namespace {
 
-// One FreeType library for every font: the engine draws glyphs on the main thread only.
+// One FreeType library for every font on the main thread (prewarm workers open their own).
 FT_Library Library() {
     static FT_Library lib = [] {
         FT_Library l = nullptr;
@@ -72,6 +73,7 @@ std::unique_ptr<Font> Font::Load(const std::string& path, std::string name) {
 }
 
 Font::~Font() {
+    prerenderer_.reset();
     if (hbFont_) hb_font_destroy(hbFont_);
     if (hbBlob_) hb_blob_destroy(hbBlob_);
     if (face_) FT_Done_Face(face_);
@@ -93,6 +95,7 @@ const Font& Font::FontFor(char32_t codepoint) const {
 
 bool Font::RenderSdf(std::uint32_t glyph, int pixelsPerEm, int spread, SdfBitmap& out) const {
     out = SdfBitmap{};
+    if (prerenderer_ && prerenderer_->Take(glyph, pixelsPerEm, spread, out)) return true;
     FT_Library lib = Library();
     if (!lib) return false;
     static int currentSpread = -1;
@@ -122,6 +125,11 @@ bool Font::RenderSdf(std::uint32_t glyph, int pixelsPerEm, int spread, SdfBitmap
                     bm.buffer + static_cast<std::ptrdiff_t>(row) * std::abs(bm.pitch), out.width);
     }
     return true;
+}
+
+void Font::PrerenderSdfs(std::vector<std::uint32_t> glyphs, int pixelsPerEm, int spread, int threads) {
+    prerenderer_.reset();
+    prerenderer_ = std::make_unique<SdfPrerenderer>(path_, std::move(glyphs), pixelsPerEm, spread, threads);
 }
 
 }  // namespace lapline::ui

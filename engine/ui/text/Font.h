@@ -10,6 +10,8 @@ struct hb_blob_t;
 
 namespace lapline::ui {
 
+class SdfPrerenderer;
+
 // A signed distance field of one glyph, as FreeType's SDF renderer draws it: one byte a pixel,
 // top row first, 128 on the outline and growing inwards by 128/spread per pixel.
 struct SdfBitmap {
@@ -52,7 +54,13 @@ public:
 
     // Draws glyph `glyph` as a distance field at `pixelsPerEm` with `spread` pixels of range on
     // each side of the outline. False for glyphs with no outline (spaces) or on failure.
+    // Glyphs drawn ahead by PrerenderSdfs come from its workers, the same bytes.
     bool RenderSdf(std::uint32_t glyph, int pixelsPerEm, int spread, SdfBitmap& out) const;
+
+    // Starts `threads` workers that draw these glyphs' fields at these values ahead of RenderSdf
+    // (replacing any earlier set); they stop and are joined when the font goes.
+    void PrerenderSdfs(std::vector<std::uint32_t> glyphs, int pixelsPerEm, int spread, int threads);
+    const SdfPrerenderer* prerenderer() const { return prerenderer_.get(); }
 
 private:
     Font() = default;
@@ -67,6 +75,7 @@ private:
     float descender_ = -0.2f;
     float lineHeight_ = 1.2f;
     float unitsPerEm_ = 1000.f;
+    std::unique_ptr<SdfPrerenderer> prerenderer_;
 };
 
 }  // namespace lapline::ui

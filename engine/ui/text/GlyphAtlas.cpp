@@ -30,6 +30,20 @@ const AtlasGlyph& GlyphAtlas::Get(const Font& font, std::uint32_t glyph) {
     return glyphs_.emplace(key, Add(font, glyph)).first->second;
 }
 
+void GlyphAtlas::Prewarm(Font& font, std::u32string_view characters, int threads) {
+    std::vector<std::uint32_t> glyphs;
+    glyphs.reserve(characters.size());
+    for (char32_t c : characters) {
+        if (const std::uint32_t g = font.GlyphIndex(c); g != 0) glyphs.push_back(g);
+    }
+    font.PrerenderSdfs(std::move(glyphs), kPixelsPerEm, kSpread, threads);
+}
+
+std::u32string_view GlyphAtlas::CommonCharacters() {
+    return U"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcdefghijklmnopqrstuvwxyz"
+           U"!\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~";
+}
+
 void GlyphAtlas::NewPage() {
     pages_.push_back(Texture::Alpha(kPageSize, kPageSize, Texture::Filter::Linear));
     shelfX_ = kGap;

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -51,6 +52,14 @@ public:
     // The glyph's place, drawing it into a page first if it is new.
     const AtlasGlyph& Get(const Font& font, std::uint32_t glyph);
     bool Has(const Font& font, std::uint32_t glyph) const;
+
+    // Starts drawing the fields of these characters' glyphs in `font` (those it has) on `threads`
+    // worker threads, so that Get later only copies them into a page: call it while loading,
+    // before the first screen's labels ask. Placement in the pages is unchanged (it follows the
+    // order of Get), and so is every byte of the fields.
+    static void Prewarm(Font& font, std::u32string_view characters, int threads);
+    // The printable ASCII characters, the most common first: a prewarm set for the first screens.
+    static std::u32string_view CommonCharacters();
 
     const std::vector<std::shared_ptr<Texture>>& pages() const { return pages_; }
     std::size_t glyphCount() const { return glyphs_.size(); }
