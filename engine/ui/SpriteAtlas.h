@@ -7,12 +7,20 @@
 #include "engine/assets/Asset.h"
 
 namespace lapline {
+class Image;
 class Texture;
 }
 
 namespace lapline::ui {
 
 class Sprite;
+
+// Gives every fully transparent pixel the colour of the nearest visible one (alpha untouched).
+// Pictures are blended with straight alpha: smoothing and mipmaps mix a sprite's edge with its
+// transparent surroundings, which image tools leave black, and that would draw a dark rim.
+// Breadth first from all visible pixels at once in index order; a pixel reached from several
+// sides at the same distance takes the colour of the first to reach it. Done on each page loaded.
+void BleedColours(lapline::Image& img);
 
 // A set of sprites packed on PNG pages, described by one JSON file:
 //   {
