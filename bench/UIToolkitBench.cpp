@@ -27,22 +27,7 @@
 #include "toolkit/ui/UIIncrementableCounter.h"
 #include "toolkit/ui/UIUtils.h"
 
-namespace {
-std::atomic<long> allocations{0};
-}  // namespace
-
-// Counts every heap allocation of the process. Kept out of line so the compiler does not pair
-// inlined library allocations with these frees.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t size) { return operator new(size); }
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "bench/AllocationCounter.h"
 
 using namespace lapline;
 

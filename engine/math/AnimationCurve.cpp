@@ -1,7 +1,7 @@
 #include "engine/math/AnimationCurve.h"
 
 #include <algorithm>
-#include <bit>
+#include <cstring>
 #include <cstdint>
 #include <cmath>
 #include <string>
@@ -9,6 +9,15 @@
 #include "engine/core/Log.h"
 
 namespace lapline {
+namespace {
+// The bits of a float (std::bit_cast is not in every standard library the game is built with).
+std::uint32_t FloatBits(float f) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    return bits;
+}
+}  // namespace
+
 namespace {
 
 bool ByTime(const AnimationCurve::Keyframe& a, const AnimationCurve::Keyframe& b) { return a.time < b.time; }
@@ -117,7 +126,7 @@ bool AnimationCurve::IsConstant(float* value) const {
     }
     for (std::size_t i = 0; i < keys_.size(); ++i) {
         const Keyframe& k = keys_[i];
-        if (std::bit_cast<std::uint32_t>(k.value) != std::bit_cast<std::uint32_t>(v) || k.inTangent != 0.f ||
+        if (FloatBits(k.value) != FloatBits(v) || k.inTangent != 0.f ||
             k.outTangent != 0.f)
             return false;
         // A span too wide for a float makes the scaled tangents 0 * inf.
@@ -129,7 +138,7 @@ bool AnimationCurve::IsConstant(float* value) const {
     // error under half an ulp of 1 below), so the sum is exactly v when multiplying by v is exact
     // and leaves no subnormal: v = +0 (one of h00, h01 is not negative, so a +0 term keeps the
     // sum +0), or +-2^k with k >= 0. Any other value may come back an ulp off.
-    if (std::bit_cast<std::uint32_t>(v) != 0u) {
+    if (FloatBits(v) != 0u) {
         int exponent = 0;
         if (!std::isfinite(v) || std::frexp(std::fabs(v), &exponent) != 0.5f || exponent < 1) return false;
     }
