@@ -8,6 +8,8 @@
 //   UIAlignToWorldPosition does), the screen's animator holding its last pose (a parent's scale
 //   written again unchanged) and a counter's label showing a new number every frame; once
 //   headless (nothing draws: layout only) and once drawn.
+// Also: bleeding the colours of the game's icon atlas page (2048×1024) into its transparent
+// pixels, as every start does when the atlas is loaded.
 // Allocations are counted by replacing the global allocator; the figure is per frame.
 #include <benchmark/benchmark.h>
 
@@ -24,7 +26,9 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/platform/ContentDir.h"
 #include "engine/platform/Screen.h"
+#include "engine/render/Image.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Button.h"
@@ -33,6 +37,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Sprite.h"
+#include "engine/ui/SpriteAtlas.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UISystem.h"
 
@@ -272,5 +277,23 @@ BENCHMARK(BM_RaceHudDrawn);
 
 }  // namespace
 }  // namespace lapline::ui
+
+void BM_BleedIconAtlasPage(benchmark::State& state) {
+    const std::string file = lapline::ContentDir::Find("ui/atlas/icons_0.png");
+    lapline::Image page;
+    std::string error;
+    if (file.empty() || !lapline::Image::LoadPng(file, page, error)) {
+        state.SkipWithError("the icon atlas page is not built");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        lapline::Image img = page;
+        state.ResumeTiming();
+        lapline::ui::BleedColours(img);
+        benchmark::DoNotOptimize(img.data().data());
+    }
+}
+BENCHMARK(BM_BleedIconAtlasPage)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -8,7 +8,9 @@
 // OUT.json as <stem>_0.png, <stem>_1.png...; the JSON names every sprite's page, pixel rectangle
 // (top-left origin, as the PNG is stored), nine-slice border (left, bottom, right, top) and pivot.
 // Sprites are packed tallest first onto shelves with 2 px of padding filled by extruding their
-// edge pixels, so bilinear sampling at a sprite's border never reads its neighbour.
+// edge pixels, so bilinear sampling at a sprite's border never reads its neighbour. The pages'
+// transparent pixels take the colour of the nearest visible one (as the engine would do at each
+// load), and the JSON says "bled": true so the game does not do it again.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -21,6 +23,8 @@
 #include <nlohmann/json.hpp>
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
+
+#include "engine/ui/BleedColours.h"
 
 namespace {
 
@@ -121,6 +125,21 @@ bool Pack(std::vector<Sprite*>& order, int& pageW, int& pageH, int& pages) {
     }
 }
 
+// The engine keeps pictures bottom row first and bleeds them so: the page is bled upside down, so
+// that ties between equally near sprites fall exactly as they would at load.
+void Bleed(std::vector<unsigned char>& page, int pageW, int pageH) {
+    const std::size_t row = static_cast<std::size_t>(pageW) * 4;
+    auto flip = [&] {
+        for (int y = 0; y < pageH / 2; ++y)
+            std::swap_ranges(page.begin() + static_cast<std::ptrdiff_t>(y * row),
+                             page.begin() + static_cast<std::ptrdiff_t>((y + 1) * row),
+                             page.begin() + static_cast<std::ptrdiff_t>((pageH - 1 - y) * row));
+    };
+    flip();
+    lapline::ui::BleedColours(page.data(), pageW, pageH);
+    flip();
+}
+
 void Blit(const Sprite& s, std::vector<unsigned char>& page, int pageW) {
     for (int py = -kPadding; py < s.h + kPadding; ++py) {
         const int sy = std::clamp(py, 0, s.h - 1);
@@ -162,6 +181,7 @@ int main(int argc, char** argv) {
         for (const Sprite& s : sprites) {
             if (s.page == p) Blit(s, page, pageW);
         }
+        Bleed(page, pageW, pageH);
         const std::string file = stem + "_" + std::to_string(p) + ".png";
         if (!stbi_write_png((dir + file).c_str(), pageW, pageH, 4, page.data(), pageW * 4)) {
             return Fail("cannot write " + dir + file), 1;
@@ -179,7 +199,7 @@ int main(int argc, char** argv) {
     }
     // One line per sprite, so a change of the art reads as a change of its lines.
     std::ofstream json(outJson);
-    json << "{\n \"pixelsPerUnit\": " << nlohmann::json(ppu).dump() << ",\n \"pages\": " << doc["pages"].dump()
+    json << "{\n \"pixelsPerUnit\": " << nlohmann::json(ppu).dump() << ",\n \"bled\": true,\n \"pages\": " << doc["pages"].dump()
          << ",\n \"sprites\": {";
     bool first = true;
     for (const auto& [name, s] : doc["sprites"].items()) {

@@ -7,28 +7,45 @@
 #include <cstring>
 #include <filesystem>
 
+#include "engine/core/Log.h"
 #include "engine/platform/ContentDir.h"
 #include "engine/platform/SafeFile.h"
 
 namespace lapline {
 namespace {
 
-bool DecodeVorbis(const std::string& path, std::vector<std::int16_t>& out, int& channels, int& rate, std::string& error) {
+struct VorbisFile {
     OggVorbis_File vf;
-    if (ov_fopen(path.c_str(), &vf) != 0) {
-        error = path + " is not an Ogg Vorbis file";
-        return false;
+    bool open = false;
+    ~VorbisFile() {
+        if (open) ov_clear(&vf);
     }
-    const vorbis_info* info = ov_info(&vf, -1);
+};
+
+// Reads the header: null with `error` set when the file is not one the game plays. The decoder's
+// state points into itself, so it stays where it was opened (on the heap).
+std::unique_ptr<VorbisFile> OpenVorbis(const std::string& path, int& channels, int& rate, std::string& error) {
+    auto file = std::make_unique<VorbisFile>();
+    if (ov_fopen(path.c_str(), &file->vf) != 0) {
+        error = path + " is not an Ogg Vorbis file";
+        return nullptr;
+    }
+    file->open = true;
+    const vorbis_info* info = ov_info(&file->vf, -1);
     channels = info ? info->channels : 0;
     rate = info ? static_cast<int>(info->rate) : 0;
     if (channels < 1 || channels > 2 || rate <= 0) {
-        ov_clear(&vf);
         error = path + ": only mono and stereo sounds are played";
-        return false;
+        return nullptr;
     }
+    return file;
+}
+
+bool DecodeVorbis(VorbisFile& file, const std::string& path, int channels, std::vector<std::int16_t>& out,
+                  std::string& error) {
+    OggVorbis_File& vf = file.vf;
     const ogg_int64_t total = ov_pcm_total(&vf, -1);
-    if (total > 0) out.reserve(static_cast<std::size_t>(total) * channels);
+    if (total > 0) out.reserve(static_cast<std::size_t>(total) * static_cast<std::size_t>(channels));
     char buf[8192];
     int section = 0;
     for (;;) {
@@ -37,7 +54,6 @@ bool DecodeVorbis(const std::string& path, std::vector<std::int16_t>& out, int& 
         if (n < 0) {
             // A hole in the stream (a lost page) is skipped, as players do.
             if (n == OV_HOLE) continue;
-            ov_clear(&vf);
             error = path + ": the Vorbis stream is damaged";
             return false;
         }
@@ -45,7 +61,6 @@ bool DecodeVorbis(const std::string& path, std::vector<std::int16_t>& out, int& 
         out.resize(before + static_cast<std::size_t>(n) / 2);
         std::memcpy(out.data() + before, buf, static_cast<std::size_t>(n) / 2 * 2);
     }
-    ov_clear(&vf);
     return true;
 }
 
@@ -140,11 +155,37 @@ std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::string& fullPath, std:
     auto clip = std::make_shared<AudioClip>();
     clip->name_ = p.stem().string();
     bool ok = false;
-    if (ext == ".ogg") ok = DecodeVorbis(fullPath, clip->samples_, clip->channels_, clip->frequency_, error);
-    else if (ext == ".wav") ok = DecodeWav(fullPath, clip->samples_, clip->channels_, clip->frequency_, error);
+    if (ext == ".ogg") {
+        std::shared_ptr<VorbisFile> file = OpenVorbis(fullPath, clip->channels_, clip->frequency_, error);
+        if (!file) return nullptr;
+        const int channels = clip->channels_;
+        auto decode = [file, fullPath, channels] {
+            Decoded d;
+            if (!DecodeVorbis(*file, fullPath, channels, d.samples, d.error)) d.samples.clear();
+            return d;
+        };
+#ifdef __EMSCRIPTEN__
+        // No threads in the browser: decoded on first use.
+        clip->decoding_ = std::async(std::launch::deferred, std::move(decode));
+#else
+        clip->decoding_ = std::async(std::launch::async, std::move(decode));
+#endif
+        return clip;
+    }
+    if (ext == ".wav") ok = DecodeWav(fullPath, clip->samples_, clip->channels_, clip->frequency_, error);
     else error = fullPath + ": sounds are .ogg or .wav files";
     if (!ok) return nullptr;
     return clip;
+}
+
+const std::vector<std::int16_t>& AudioClip::samples() const {
+    std::call_once(joined_, [this] {
+        if (!decoding_.valid()) return;
+        Decoded d = decoding_.get();
+        if (!d.error.empty()) Log::Error(d.error);
+        samples_ = std::move(d.samples);
+    });
+    return samples_;
 }
 
 std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, std::vector<std::int16_t> samples, int channels,

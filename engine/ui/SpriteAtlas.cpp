@@ -7,6 +7,7 @@
 #include "engine/platform/ContentDir.h"
 #include "engine/platform/SafeFile.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/BleedColours.h"
 #include "engine/ui/Sprite.h"
 
 namespace lapline::ui {
@@ -21,37 +22,9 @@ bool Numbers(const Json& j, std::size_t n, float* out) {
     return true;
 }
 
-// Gives every fully transparent pixel the colour of the nearest visible one (alpha untouched).
-// Pictures are blended with straight alpha: smoothing and mipmaps mix a sprite's edge with its
-// transparent surroundings, which image tools leave black, and that would draw a dark rim.
-void BleedColours(Image& img) {
-    const int w = img.width(), h = img.height();
-    auto& d = img.data();
-    std::vector<int> queue;
-    std::vector<std::uint8_t> done(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
-    for (int i = 0; i < w * h; ++i) {
-        if (d[static_cast<std::size_t>(i) * 4 + 3] != 0) {
-            done[static_cast<std::size_t>(i)] = 1;
-            queue.push_back(i);
-        }
-    }
-    if (queue.empty()) return;
-    // Breadth first from every visible pixel: each transparent one takes its colour from the
-    // neighbour that reached it first.
-    for (std::size_t head = 0; head < queue.size(); ++head) {
-        const int i = queue[head], x = i % w, y = i / w;
-        const int next[4] = {x > 0 ? i - 1 : -1, x + 1 < w ? i + 1 : -1, y > 0 ? i - w : -1, y + 1 < h ? i + w : -1};
-        for (int n : next) {
-            if (n < 0 || done[static_cast<std::size_t>(n)]) continue;
-            done[static_cast<std::size_t>(n)] = 1;
-            for (int c = 0; c < 3; ++c)
-                d[static_cast<std::size_t>(n) * 4 + c] = d[static_cast<std::size_t>(i) * 4 + c];
-            queue.push_back(n);
-        }
-    }
-}
-
 }  // namespace
+
+void BleedColours(lapline::Image& img) { BleedColours(img.data().data(), img.width(), img.height()); }
 
 std::shared_ptr<SpriteAtlas> SpriteAtlas::Load(const std::string& path, std::string& error) {
     const std::string file = ContentDir::Find(path);
@@ -89,7 +62,8 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::Load(const std::string& path, std::str
         Image img;
         std::string why;
         if (!Image::LoadPng(folder + p.get<std::string>(), img, why)) return fail(where, why);
-        BleedColours(img);
+        // The build bleeds the atlases it packs and says so; other atlases are bled here.
+        if (!(doc.contains("bled") && doc["bled"].is_boolean() && doc["bled"].get<bool>())) BleedColours(img);
         // Mipmapped and smoothed: the art is drawn at the reference size and shown smaller.
         atlas->pages_.push_back(std::make_shared<Texture>(std::move(img), Texture::Filter::Bilinear, Texture::Wrap::Clamp));
     }

@@ -7,6 +7,7 @@
 #include "engine/assets/Asset.h"
 
 namespace lapline {
+class Image;
 class Texture;
 }
 
@@ -14,10 +15,20 @@ namespace lapline::ui {
 
 class Sprite;
 
+// Gives every fully transparent pixel the colour of the nearest visible one (alpha untouched).
+// Pictures are blended with straight alpha: smoothing and mipmaps mix a sprite's edge with its
+// transparent surroundings, which image tools leave black, and that would draw a dark rim.
+// Breadth first from all visible pixels at once in index order (rows bottom first, as Image
+// stores them); a pixel reached from several sides at the same distance takes the colour of the
+// first to reach it. Done on each page loaded, unless the atlas says "bled": true (the packer
+// did it at build time, on the same rows in the same order).
+void BleedColours(lapline::Image& img);
+
 // A set of sprites packed on PNG pages, described by one JSON file:
 //   {
 //     "pages": ["icons_0.png"],          // beside the JSON file
 //     "pixelsPerUnit": 1,                // optional: page pixels per canvas unit
+//     "bled": true,                      // optional: the pages' colours are bled already
 //     "sprites": {
 //       "coin":  {"page": 0, "rect": [x, y, w, h]},
 //       "panel": {"page": 0, "rect": [x, y, w, h], "border": [left, bottom, right, top],

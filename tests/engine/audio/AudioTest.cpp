@@ -13,7 +13,9 @@
 #include "engine/audio/OpenAlAudioBackend.h"
 #include "engine/audio/WavWriter.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/ContentDir.h"
 #include "engine/platform/SafeFile.h"
 #include "engine/platform/TempFolder.h"
 
@@ -122,6 +124,42 @@ TEST(AudioClipTest, OggAndWavFilesDecode) {
     EXPECT_FALSE(AudioClip::LoadFile(dir / "bad.ogg", error));
     EXPECT_FALSE(AudioClip::LoadFile(dir / "missing.wav", error));
     EXPECT_FALSE(AudioClip::LoadFile(dir / "tick.txt", error));
+}
+
+// Ogg files are decoded on worker threads while loading goes on: clips decoded side by side give
+// the samples of one decoded alone, a clip freed before anything asked for its samples is let go
+// cleanly, and a file whose audio pages are garbage loads (its header is sound) and is empty.
+TEST(AudioClipTest, OggClipsDecodeBesideTheLoadingAndWaitWhenFirstNeeded) {
+    const std::string coinPath = ContentDir::Resolve("audio/Coin.ogg");
+    std::string error;
+    auto alone = AudioClip::LoadFile(coinPath, error);
+    ASSERT_TRUE(alone) << error;
+    const std::vector<std::int16_t> reference = alone->samples();
+    ASSERT_FALSE(reference.empty());
+
+    std::vector<std::shared_ptr<AudioClip>> together;
+    for (const char* name : {"audio/Coin.ogg", "audio/Crash.ogg", "audio/Coin.ogg", "audio/Boost.ogg"}) {
+        together.push_back(AudioClip::LoadFile(ContentDir::Resolve(name), error));
+        ASSERT_TRUE(together.back()) << error;
+    }
+    AudioClip::LoadFile(coinPath, error).reset();  // freed while still decoding
+    EXPECT_EQ(together[0]->samples(), reference);
+    EXPECT_EQ(together[2]->samples(), reference);
+    EXPECT_GT(together[1]->samplesPerChannel(), 0u);
+
+    // The header intact, the audio pages after it torn away and replaced by garbage.
+    std::string bytes;
+    ASSERT_TRUE(SafeFile::ReadAll(coinPath, bytes));
+    TempFolder dir;
+    std::string torn = bytes.substr(0, 4200);
+    for (std::size_t i = 0; i < 6000; ++i) torn.push_back(static_cast<char>((i * 7919u + 13u) & 0xFF));
+    ASSERT_TRUE(SafeFile::WriteAtomic(dir / "torn.ogg", torn));
+    LogCapture log;
+    auto damaged = AudioClip::LoadFile(dir / "torn.ogg", error);
+    ASSERT_TRUE(damaged) << "the header is read at load: " << error;
+    EXPECT_TRUE(damaged->samples().empty()) << "garbage pages are skipped, as players do";
+    EXPECT_EQ(damaged->length(), 0.f);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
 }
 
 TEST(NullAudioBackendTest, VoicesEndWithTheirBufferAtTheirPitchUnlessTheyLoop) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdint>
 #include <fstream>
+#include <vector>
 
 #include "engine/assets/Asset.h"
 #include "engine/platform/ContentDir.h"
@@ -122,6 +124,82 @@ TEST_F(SpriteAtlasTest, AMissingSpriteOrAtlasIsAnError) {
     error.clear();
     EXPECT_FALSE(Sprite::Load("ui/atlas/none.json#a", error));
     EXPECT_NE(error.find("cannot read the sprite atlas"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace lapline::ui
+
+namespace lapline::ui {
+namespace {
+
+// The plain breadth-first fill, for comparison: bounds tests and a division per pixel.
+void PlainBleed(lapline::Image& img) {
+    const int w = img.width(), h = img.height();
+    auto& d = img.data();
+    std::vector<int> queue;
+    std::vector<std::uint8_t> done(static_cast<std::size_t>(w * h), 0);
+    for (int i = 0; i < w * h; ++i)
+        if (d[static_cast<std::size_t>(i) * 4 + 3] != 0) {
+            done[static_cast<std::size_t>(i)] = 1;
+            queue.push_back(i);
+        }
+    for (std::size_t head = 0; head < queue.size(); ++head) {
+        const int i = queue[head], x = i % w, y = i / w;
+        const int next[4] = {x > 0 ? i - 1 : -1, x + 1 < w ? i + 1 : -1, y > 0 ? i - w : -1, y + 1 < h ? i + w : -1};
+        for (int n : next) {
+            if (n < 0 || done[static_cast<std::size_t>(n)]) continue;
+            done[static_cast<std::size_t>(n)] = 1;
+            for (int c = 0; c < 3; ++c) d[static_cast<std::size_t>(n) * 4 + c] = d[static_cast<std::size_t>(i) * 4 + c];
+            queue.push_back(n);
+        }
+    }
+}
+
+TEST(BleedColoursTest, MatchesThePlainFillPixelForPixel) {
+    struct Case {
+        int w, h;
+        unsigned seed;
+        int islands;
+    };
+    // Islands of different colours, some touching the edges, with equal distances between them
+    // (ties), a one-pixel page, a thin strip, and pages without any visible pixel.
+    const Case cases[] = {{37, 23, 1, 6}, {64, 64, 2, 12}, {1, 1, 3, 1}, {1, 40, 4, 3}, {50, 1, 5, 3}, {9, 7, 6, 0}, {128, 33, 7, 40}};
+    for (const Case& k : cases) {
+        lapline::Image img(k.w, k.h, glm::u8vec4(0, 0, 0, 0));
+        unsigned s = k.seed;
+        auto next = [&s] { return s = s * 1103515245u + 12345u, (s >> 8) & 0xFFFFu; };
+        for (int n = 0; n < k.islands; ++n) {
+            const int x0 = static_cast<int>(next() % static_cast<unsigned>(k.w));
+            const int y0 = static_cast<int>(next() % static_cast<unsigned>(k.h));
+            const int rw = 1 + static_cast<int>(next() % 5), rh = 1 + static_cast<int>(next() % 5);
+            const glm::u8vec4 colour(next() & 0xFF, next() & 0xFF, next() & 0xFF, 1 + next() % 255);
+            for (int y = y0; y < y0 + rh; ++y)
+                for (int x = x0; x < x0 + rw; ++x) img.SetPixel(x, y, colour);
+        }
+        // Two single pixels an even distance apart on one row: the pixel midway is a tie.
+        if (k.w >= 9 && k.h >= 3) {
+            img.SetPixel(0, 1, {250, 0, 0, 255});
+            img.SetPixel(8, 1, {0, 250, 0, 255});
+        }
+        // Transparent pixels with a colour already: the fill must overwrite it, keeping alpha 0.
+        img.SetPixel(k.w - 1, k.h - 1, {9, 9, 9, 0});
+        lapline::Image expected = img;
+        PlainBleed(expected);
+        BleedColours(img);
+        EXPECT_EQ(img.data(), expected.data()) << k.w << "x" << k.h << " seed " << k.seed;
+    }
+}
+
+TEST(BleedColoursTest, TransparentPixelsTakeTheNearestColourAndKeepTheirAlpha) {
+    lapline::Image img(5, 1, glm::u8vec4(0, 0, 0, 0));
+    img.SetPixel(0, 0, {200, 10, 10, 255});
+    img.SetPixel(4, 0, {10, 200, 10, 128});
+    BleedColours(img);
+    EXPECT_EQ(img.GetPixel(1, 0), glm::u8vec4(200, 10, 10, 0));
+    EXPECT_EQ(img.GetPixel(3, 0), glm::u8vec4(10, 200, 10, 0));
+    // The middle pixel is as far from both: the earlier pixel in index order reaches it first.
+    EXPECT_EQ(img.GetPixel(2, 0), glm::u8vec4(200, 10, 10, 0));
+    EXPECT_EQ(img.GetPixel(4, 0), glm::u8vec4(10, 200, 10, 128));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <stb/stb_image.h>
 
 #include "engine/platform/ContentDir.h"
+#include "engine/render/Image.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/SpriteAtlas.h"
 
@@ -96,6 +97,23 @@ TEST_F(UIAtlasArt, PixelsAreTheArtWithExtrudedEdges) {
     EXPECT_GT(gold[0], 200);
     EXPECT_GT(gold[1], 150);
     EXPECT_LT(gold[2], 120);
+}
+
+// The packer bleeds the pages and says so; the game then skips it at load, so the page must be
+// exactly what the engine's own bleeding makes of it (bleeding again changes nothing).
+TEST_F(UIAtlasArt, PagesAreBledAsTheEngineWouldBleedThem) {
+    EXPECT_EQ(doc.value("bled", false), true);
+    lapline::Image page;
+    std::string error;
+    ASSERT_TRUE(lapline::Image::LoadPng(ContentDir::Find("ui/atlas/" + doc["pages"][0].get<std::string>()), page, error))
+        << error;
+    const auto& button = Sprite("button_green")["rect"];
+    const auto corner = At(button[0].get<int>() + 1, button[1].get<int>() + 1);
+    EXPECT_EQ(corner[3], 0);
+    EXPECT_GT(corner[1], corner[0]) << "a transparent corner takes the button's green";
+    lapline::Image again = page;
+    ui::BleedColours(again);
+    EXPECT_TRUE(again.data() == page.data());
 }
 
 // The engine reads the atlas as its own: natural sizes and borders in canvas units.
