@@ -1,4 +1,5 @@
 #include "engine/ui/text/Font.h"
+#include "engine/ui/text/SdfGlyph.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -103,28 +104,14 @@ bool Font::RenderSdf(std::uint32_t glyph, int pixelsPerEm, int spread, SdfBitmap
         FT_Property_Set(lib, "sdf", "spread", &spread);
         currentSpread = spread;
     }
-    if (FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(pixelsPerEm)) != 0) return false;
-    if (FT_Load_Glyph(face_, glyph, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) return false;
-    FT_GlyphSlot slot = face_->glyph;
-    if (slot->format != FT_GLYPH_FORMAT_OUTLINE || slot->outline.n_points == 0) return false;
-    if (FT_Render_Glyph(slot, FT_RENDER_MODE_SDF) != 0) {
-        Log::Warning("Font \"" + name_ + "\": glyph " + std::to_string(glyph) + " could not be drawn");
-        return false;
+    switch (DrawSdfGlyph(face_, glyph, pixelsPerEm, out)) {
+        case SdfGlyphResult::Drawn: return true;
+        case SdfGlyphResult::RenderFailed:
+            Log::Warning("Font \"" + name_ + "\": glyph " + std::to_string(glyph) + " could not be drawn");
+            return false;
+        case SdfGlyphResult::Nothing: break;
     }
-    const FT_Bitmap& bm = slot->bitmap;
-    if (bm.width == 0 || bm.rows == 0 || bm.pixel_mode != FT_PIXEL_MODE_GRAY) return false;
-    out.width = static_cast<int>(bm.width);
-    out.height = static_cast<int>(bm.rows);
-    out.left = slot->bitmap_left;
-    out.top = slot->bitmap_top;
-    out.pixels.resize(static_cast<std::size_t>(out.width) * out.height);
-    for (int y = 0; y < out.height; ++y) {
-        // A negative pitch means the rows are stored bottom-up.
-        const int row = bm.pitch >= 0 ? y : out.height - 1 - y;
-        std::memcpy(out.pixels.data() + static_cast<std::size_t>(y) * out.width,
-                    bm.buffer + static_cast<std::ptrdiff_t>(row) * std::abs(bm.pitch), out.width);
-    }
-    return true;
+    return false;
 }
 
 void Font::PrerenderSdfs(std::vector<std::uint32_t> glyphs, int pixelsPerEm, int spread, int threads) {

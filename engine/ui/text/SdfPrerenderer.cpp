@@ -1,4 +1,5 @@
 #include "engine/ui/text/SdfPrerenderer.h"
+#include "engine/ui/text/SdfGlyph.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -9,33 +10,28 @@
 #include <cstring>
 
 namespace lapline::ui {
-namespace {
-
-// The same calls as Font::RenderSdf, on this thread's own face; no logging here (the log is the
-// main thread's): a glyph that fails is drawn again by the caller, which reports it.
-bool Draw(FT_Face face, std::uint32_t glyph, int pixelsPerEm, SdfBitmap& out) {
+SdfGlyphResult DrawSdfGlyph(FT_Face face, std::uint32_t glyph, int pixelsPerEm, SdfBitmap& out) {
     out = SdfBitmap{};
-    if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelsPerEm)) != 0) return false;
-    if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) return false;
+    if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelsPerEm)) != 0) return SdfGlyphResult::Nothing;
+    if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) return SdfGlyphResult::Nothing;
     FT_GlyphSlot slot = face->glyph;
-    if (slot->format != FT_GLYPH_FORMAT_OUTLINE || slot->outline.n_points == 0) return false;
-    if (FT_Render_Glyph(slot, FT_RENDER_MODE_SDF) != 0) return false;
+    if (slot->format != FT_GLYPH_FORMAT_OUTLINE || slot->outline.n_points == 0) return SdfGlyphResult::Nothing;
+    if (FT_Render_Glyph(slot, FT_RENDER_MODE_SDF) != 0) return SdfGlyphResult::RenderFailed;
     const FT_Bitmap& bm = slot->bitmap;
-    if (bm.width == 0 || bm.rows == 0 || bm.pixel_mode != FT_PIXEL_MODE_GRAY) return false;
+    if (bm.width == 0 || bm.rows == 0 || bm.pixel_mode != FT_PIXEL_MODE_GRAY) return SdfGlyphResult::Nothing;
     out.width = static_cast<int>(bm.width);
     out.height = static_cast<int>(bm.rows);
     out.left = slot->bitmap_left;
     out.top = slot->bitmap_top;
     out.pixels.resize(static_cast<std::size_t>(out.width) * out.height);
     for (int y = 0; y < out.height; ++y) {
+        // A negative pitch means the rows are stored bottom-up.
         const int row = bm.pitch >= 0 ? y : out.height - 1 - y;
         std::memcpy(out.pixels.data() + static_cast<std::size_t>(y) * out.width,
                     bm.buffer + static_cast<std::ptrdiff_t>(row) * std::abs(bm.pitch), out.width);
     }
-    return true;
+    return SdfGlyphResult::Drawn;
 }
-
-}  // namespace
 
 SdfPrerenderer::SdfPrerenderer(std::string path, std::vector<std::uint32_t> glyphs, int pixelsPerEm, int spread,
                                int threads)
@@ -76,7 +72,9 @@ void SdfPrerenderer::Work() {
             slots_[glyph].state = State::Drawing;
         }
         SdfBitmap bm;
-        const bool ok = ready && Draw(face, glyph, pixelsPerEm_, bm);
+        // No logging on a worker (the log is the main thread's): a glyph that fails here is drawn
+        // again by the caller, which reports it.
+        const bool ok = ready && DrawSdfGlyph(face, glyph, pixelsPerEm_, bm) == SdfGlyphResult::Drawn;
         {
             std::lock_guard lock(mutex_);
             Slot& slot = slots_[glyph];
