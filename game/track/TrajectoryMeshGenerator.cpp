@@ -1,6 +1,8 @@
 #include "game/track/TrajectoryMeshGenerator.h"
 
+#include <algorithm>
 #include <limits>
+#include <span>
 #include <memory>
 #include <string>
 
@@ -68,6 +70,47 @@ void TrajectoryMeshGenerator::GenerateTrianglesLine(std::vector<std::uint32_t>& 
         t[5] = s + 1;
         triangeIdx += 2;
     }
+}
+
+std::shared_ptr<Mesh> TrajectoryMeshGenerator::WithoutRepeatedStrips(const std::shared_ptr<Mesh>& mesh, std::size_t N,
+                                                                     int S, std::size_t W, int P, int B) {
+    // Row r of pass i is row i × S + r of the mesh, and the strip between rows r and r + 1 is the
+    // r-th of each submesh's triangle list. The closing pass repeats the first curve: a strip of the
+    // first pass whose two rows equal, vertex for vertex, the rows S × (N − 1) further on lies
+    // under a copy drawn after it, at the same depth; the copy is what the picture shows.
+    const auto& v = mesh->vertices();
+    if (N < 2 || v.empty()) return mesh;
+    const std::size_t repeat = (N - 1) * static_cast<std::size_t>(S);
+    auto rowsEqual = [&](std::size_t a, std::size_t b) {
+        return std::equal(v.begin() + static_cast<std::ptrdiff_t>(a * W), v.begin() + static_cast<std::ptrdiff_t>((a + 1) * W),
+                          v.begin() + static_cast<std::ptrdiff_t>(b * W));
+    };
+    std::vector<bool> hidden(static_cast<std::size_t>(S), false);
+    bool any = false;
+    for (std::size_t r = 0; r < hidden.size(); ++r) {
+        hidden[r] = rowsEqual(r, r + repeat) && rowsEqual(r + 1, r + 1 + repeat);
+        any = any || hidden[r];
+    }
+    if (!any) return mesh;
+    auto drawn = std::make_shared<Mesh>("TrajectoryMesh");
+    drawn->SetVertices(std::span<const glm::vec3>(v));
+    drawn->SetNormals(mesh->normals());
+    drawn->SetUVs(mesh->uv());
+    drawn->SetSubMeshCount(2);
+    const std::size_t perStrip[2] = {static_cast<std::size_t>(P) * 6, static_cast<std::size_t>(B) * 12};
+    for (int sub = 0; sub < 2; ++sub) {
+        const auto& all = mesh->GetTriangles(sub);
+        std::vector<std::uint32_t> kept;
+        kept.reserve(all.size());
+        const std::size_t n = perStrip[sub];
+        for (std::size_t r = 0; r * n < all.size(); ++r) {
+            if (r < hidden.size() && hidden[r]) continue;
+            kept.insert(kept.end(), all.begin() + static_cast<std::ptrdiff_t>(r * n),
+                        all.begin() + static_cast<std::ptrdiff_t>(std::min(all.size(), (r + 1) * n)));
+        }
+        drawn->SetTriangles(std::move(kept), sub);
+    }
+    return drawn;
 }
 
 void TrajectoryMeshGenerator::Regenerate() {
@@ -165,7 +208,7 @@ void TrajectoryMeshGenerator::Regenerate() {
     mesh->RecalculateNormals();
     pisteTrianglesCount = static_cast<int>(pisteIndexCount / 3);
     // A new mesh every time: a mesh shared with a template or another copy is never changed here.
-    if (MeshFilter* filter = meshFilter.get()) filter->sharedMesh = mesh;
+    if (MeshFilter* filter = meshFilter.get()) filter->sharedMesh = WithoutRepeatedStrips(mesh, N, S, W, P, B);
     else Log::Warning("TrajectoryMeshGenerator " + name() + " has no meshFilter: the road is not drawn");
     if (MeshCollider* c = collider.get()) c->sharedMesh = mesh;
     else Log::Warning("TrajectoryMeshGenerator " + name() + " has no collider: nothing can drive on the road");

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -18,7 +19,8 @@ class Trajectory;
 
 // Builds a section's road from its trajectory: a piste of the section's pisteWidth flanked by
 // raised borders, one mesh in the generator's local space with two submeshes (0: piste,
-// 1: borders), shown by `meshFilter` and driven on through `collider`.
+// 1: borders), driven on through `collider` and shown by `meshFilter` (the same vertices, without
+// the strips of the first curve that the closing pass draws again on top of them).
 //
 // Layout: rows of W = 2B + P + 1 vertices across the road (B left-border vertices from the outer
 // edge inwards, P + 1 piste vertices from left to right, B right-border vertices outwards), one
@@ -40,7 +42,7 @@ public:
 
     void Fields(FieldVisitor& v) override;
 
-    // Builds a new mesh and gives it to `meshFilter` and `collider`. On an error (no section
+    // Builds a new mesh and gives it to `collider` and (drawn) to `meshFilter`. On an error (no section
     // above, no definitions, a trajectory of one point, bad subdivisions) it is logged and the
     // previous mesh stays.
     void Regenerate();
@@ -56,6 +58,11 @@ private:
                                    bool skipLast, const AnimationCurve* heightCurve);
     static void GenerateTrianglesLine(std::vector<std::uint32_t>& triangles, std::size_t& triangeIdx,
                                       std::uint32_t startVIdx, std::uint32_t fullLineVertexCount, int steps);
+    // The mesh to draw: `mesh` itself, or a copy without the first pass's strips that the closing
+    // pass repeats exactly (each pixel of them would be shaded twice, the second time for the
+    // picture).
+    static std::shared_ptr<Mesh> WithoutRepeatedStrips(const std::shared_ptr<Mesh>& mesh, std::size_t N, int S,
+                                                       std::size_t W, int P, int B);
 };
 
 }  // namespace lapline

@@ -45,7 +45,8 @@ protected:
         generator->meshFilter = filter;
         generator->collider = collider;
     }
-    const Mesh& mesh() const { return *filter->sharedMesh; }
+    // The whole road, as the collider has it (the drawn mesh leaves out what is drawn twice).
+    const Mesh& mesh() const { return *collider->sharedMesh; }
     glm::vec3 Vertex(int row, int k) const { return mesh().vertices()[row * W + k]; }
     glm::vec2 Uv(int row, int k) const { return mesh().uv()[row * W + k]; }
     // The centre of a row: halfway between its piste edges.
@@ -83,7 +84,46 @@ TEST_F(TrajectoryMeshGeneratorTest, CountsForNPointsLeaveNMinusOneRowsUnused) {
             EXPECT_EQ(m.vertices()[i], glm::vec3(0.f));
             EXPECT_EQ(m.uv()[i], glm::vec2(0.f));
         }
-        EXPECT_EQ(filter->sharedMesh, collider->sharedMesh) << "the collider drives on the drawn mesh";
+        ASSERT_TRUE(filter->sharedMesh);
+        EXPECT_EQ(filter->sharedMesh->vertices(), m.vertices()) << "the road is drawn where the cars drive";
+    }
+}
+
+// The closing pass runs over the first curve again: the drawn mesh leaves out the first pass's
+// triangles that it repeats exactly (same corners, drawn later, so the picture is the same), and
+// keeps every other triangle in its order, with the collider's vertices, normals and uvs.
+TEST_F(TrajectoryMeshGeneratorTest, TheDrawnRoadLeavesOutTrianglesTheClosingPassRepeats) {
+    generator->Regenerate();
+    const Mesh& all = mesh();
+    ASSERT_TRUE(filter->sharedMesh);
+    const Mesh& drawn = *filter->sharedMesh;
+    ASSERT_NE(&drawn, &all);
+    EXPECT_EQ(drawn.vertices(), all.vertices());
+    EXPECT_EQ(drawn.normals(), all.normals());
+    EXPECT_EQ(drawn.uv(), all.uv());
+    ASSERT_EQ(drawn.subMeshCount(), 2);
+    const int n = static_cast<int>(world.trajectory->points.size());
+    for (int sub = 0; sub < 2; ++sub) {
+        SCOPED_TRACE(sub);
+        const auto& every = all.GetTriangles(sub);
+        const auto& kept = drawn.GetTriangles(sub);
+        const std::size_t strip = sub == 0 ? P * 6 : B * 12;
+        const std::size_t later = strip * static_cast<std::size_t>((n - 1) * S);
+        std::size_t k = 0, left = 0;
+        for (std::size_t i = 0; i < every.size(); i += 3) {
+            if (k < kept.size() && std::equal(&every[i], &every[i] + 3, &kept[k])) {
+                k += 3;
+                continue;
+            }
+            left += 3;
+            ASSERT_LT(i, strip * S) << "only the first curve's strips are left out";
+            ASSERT_LT(i + later, every.size());
+            for (std::size_t c = i; c < i + 3; ++c)
+                EXPECT_EQ(all.vertices()[every[c]], all.vertices()[every[c + later]]) << c;
+        }
+        EXPECT_EQ(k, kept.size()) << "the drawn triangles are the collider's, in order";
+        // At least the strips between rows 1 and S of the first curve (row 0 lies across x).
+        EXPECT_GE(left, strip * (S - 1));
     }
 }
 
@@ -214,7 +254,8 @@ TEST_F(TrajectoryMeshGeneratorTest, RayCastsOnTheColliderTellPisteFromBorder) {
 
 TEST_F(TrajectoryMeshGeneratorTest, FailedGenerationsKeepTheMeshInPlace) {
     generator->Regenerate();
-    const auto previous = filter->sharedMesh;
+    const auto previous = collider->sharedMesh;
+    const auto previousDrawn = filter->sharedMesh;
     const int previousCount = generator->pisteTrianglesCount;
     {
         world.trajectory->points.resize(1);
@@ -229,7 +270,7 @@ TEST_F(TrajectoryMeshGeneratorTest, FailedGenerationsKeepTheMeshInPlace) {
         generator->Regenerate();
         EXPECT_EQ(log.Count(LogLevel::Error), 1);
     }
-    EXPECT_EQ(filter->sharedMesh, previous);
+    EXPECT_EQ(filter->sharedMesh, previousDrawn);
     EXPECT_EQ(collider->sharedMesh, previous);
     EXPECT_EQ(generator->pisteTrianglesCount, previousCount) << "the count describes the mesh in place";
 
@@ -237,7 +278,8 @@ TEST_F(TrajectoryMeshGeneratorTest, FailedGenerationsKeepTheMeshInPlace) {
     world.trajectory->points.clear();
     generator->Regenerate();
     ASSERT_TRUE(filter->sharedMesh);
-    EXPECT_NE(filter->sharedMesh, previous);
+    EXPECT_NE(filter->sharedMesh, previousDrawn);
+    EXPECT_EQ(filter->sharedMesh, collider->sharedMesh) << "nothing to leave out of an empty road";
     EXPECT_EQ(mesh().vertexCount(), 0);
     EXPECT_EQ(mesh().subMeshCount(), 2);
     EXPECT_EQ(generator->pisteTrianglesCount, 0);
