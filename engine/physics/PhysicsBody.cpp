@@ -280,6 +280,11 @@ void PhysicsBody::ApplyLocks() {
     };
     rigidBody->setAngularFactor(factor(freezeRotation));
     rigidBody->setLinearFactor(factor(freezePosition));
+    // A body that may not turn at all keeps a zero angular velocity: Bullet's gyroscopic term
+    // (worked out for every body each step) is zero for it, and is left out.
+    const bool turns = !(freezeRotation.x && freezeRotation.y && freezeRotation.z);
+    const int gyroscopic = BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+    rigidBody->setFlags(turns ? rigidBody->getFlags() | gyroscopic : rigidBody->getFlags() & ~gyroscopic);
 }
 
 void PhysicsBody::ApplyDamping(float dt) {
