@@ -209,6 +209,15 @@ TEST_F(PhysicsComponentsTest, TransformsAndBodiesFollowEachOther) {
     ASSERT_TRUE(Physics::Raycast({-20, 1.5f, 0}, {1, 0, 0}, hit, 100.0f));
     EXPECT_NEAR(hit.point.x, 9.5f, 1e-3f);
     Physics::SetAutoSyncTransforms(false);
+    // Moved again, then a ray that takes in a collider enabled since (but not the move): the
+    // next step still carries the move to the body.
+    post->transform()->SetPosition({12, 1, 0});
+    Box(Object("Stone", {0, 1, 20}), {1, 2, 1});
+    ASSERT_TRUE(Physics::Raycast({-20, 1.5f, 0}, {1, 0, 0}, hit, 100.0f));
+    EXPECT_NEAR(hit.point.x, 9.5f, 1e-3f);
+    Frames(1);
+    ASSERT_TRUE(Physics::Raycast({-20, 1.5f, 0}, {1, 0, 0}, hit, 100.0f));
+    EXPECT_NEAR(hit.point.x, 11.5f, 1e-3f);
     GameObject* section = Object("Section", {0, 0, 30});
     GameObject* marker = Object("Marker", {0, 1, 30}, section->transform());
     Box(marker, {1, 2, 1});
