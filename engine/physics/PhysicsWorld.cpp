@@ -80,6 +80,27 @@ public:
     }
 };
 
+// Bullet's world, less a step's work that is thrown away for our bodies: for its continuous
+// collision detection, the step works out each moving body's next pose once more (besides the
+// two it keeps) and uses it only for bodies given a motion threshold, which ours never are.
+class DynamicsWorld final : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+protected:
+    void createPredictiveContacts(btScalar timeStep) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            if (m_nonStaticRigidBodies[i]->getCcdSquareMotionThreshold() != 0) {
+                btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);
+                return;
+            }
+        }
+        // What Bullet's own does for bodies without a threshold.
+        releasePredictiveContacts();
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) m_nonStaticRigidBodies[i]->setHitFraction(1.0f);
+    }
+};
+
 // Bullet keeps the working lists of a step (manifolds, islands, solver rows) between steps and
 // grows them as contacts come. One step of a heap of touching boxes, taken out again at once,
 // makes room for a busy race before its first step. Run before any callback is installed: the
@@ -113,7 +134,7 @@ PhysicsWorld::PhysicsWorld() {
     dispatcher_->registerCollisionCreateFunc(TRIANGLE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, boxTriangle_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<PresizedSolver>();
-    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+    world_ = std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                        config_.get());
     WarmUp(*world_);
     world_->setGravity(bullet::ToBt(gravity_));
