@@ -469,8 +469,10 @@ void PhysicsSystem::WriteBack() {
         if (!r.body.IsSet() || r.isKinematic) continue;
         Rigidbody* rb = r.rigidbody.get();
         Transform* t = r.follow.get();
-        if (!rb || !t || !world_.IsValid(r.body)) continue;
-        t->SetPositionAndRotation(world_.GetPosition(r.body), world_.GetRotation(r.body));
+        glm::vec3 position;
+        glm::quat rotation;
+        if (!rb || !t || !world_.IsValid(r.body) || !world_.GetPose(r.body, position, rotation)) continue;
+        t->SetPositionAndRotation(position, rotation);
         const std::uint64_t version = t->version();
         r.syncedVersion = version;
         // The compound's shapes moved with their body, not on it.
