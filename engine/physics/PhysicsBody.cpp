@@ -206,7 +206,11 @@ btVector3 PhysicsBody::PoseOrigin() const {
 btTransform PhysicsBody::FrameOf(const btTransform& pose) const { return offsetRoot_ ? pose * rootOffset_ : pose; }
 
 btVector3 PhysicsBody::FrameArm() const {
-    return offsetRoot_ ? Object()->getWorldTransform().getOrigin() - Pose().getOrigin() : btVector3(0, 0, 0);
+    if (!offsetRoot_) return btVector3(0, 0, 0);
+    // Pose()'s origin, worked out as there (a transform's product takes its origin this way).
+    const btTransform& frame = Object()->getWorldTransform();
+    const btVector3& back = rootOffsetInverse_.getOrigin();
+    return frame.getOrigin() - (offsetMovesOnly_ ? frame.getOrigin() + frame.getBasis() * back : frame(back));
 }
 
 void PhysicsBody::ApplyType(PhysicsBodyType newType) {

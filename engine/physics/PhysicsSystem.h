@@ -86,7 +86,7 @@ public:
 
 private:
     // What every step reads comes first, so that a walk over the records touches little memory.
-    struct Record {
+    struct alignas(64) Record {
         bool used = false;
         bool shapesDirty = true;
         bool placed = false;
