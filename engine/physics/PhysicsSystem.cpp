@@ -133,7 +133,12 @@ void PhysicsSystem::SyncTransforms() {
 
 void PhysicsSystem::Refresh() {
     if (seenGeneration_ != Reg().generation || bindingsStale_) Reassociate();
+    // Each collider's object is looked at only when some object's parent or layer changed.
+    parentsMoved_ = seenHierarchy_ != GameObject::HierarchyVersion();
+    layersMoved_ = seenLayers_ != GameObject::LayerVersion();
     for (const int index : live_) UpdateRecord(index);
+    seenHierarchy_ = GameObject::HierarchyVersion();
+    seenLayers_ = GameObject::LayerVersion();
     // A trigger carried by a rigid body never reports that body's own shapes.
     for (const int index : carried_) {
         Record& r = records_[static_cast<std::size_t>(index)];
@@ -290,12 +295,14 @@ void PhysicsSystem::UpdateRecord(int index) {
             changed = true;
             continue;
         }
-        if (c->isTrigger != c->boundTrigger_ || c->gameObject()->parent() != c->boundParent_) bindingsStale_ = true;
+        if (c->isTrigger != c->boundTrigger_ || (parentsMoved_ && c->gameObject()->parent() != c->boundParent_)) {
+            bindingsStale_ = true;
+        }
         if (changed) continue;
         Collider::Shape s;
         const bool has = c->Describe(s);
-        if (has != c->hasShape_ || c->layer() != c->describedLayer_ || versionOf(c->transform()) != c->shapeVersion_ ||
-            !(s == c->described_)) {
+        if (has != c->hasShape_ || (layersMoved_ && c->layer() != c->describedLayer_) ||
+            versionOf(c->transform()) != c->shapeVersion_ || !(s == c->described_)) {
             changed = true;
         }
     }

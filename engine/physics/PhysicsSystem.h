@@ -143,6 +143,12 @@ private:
     std::vector<int> carried_;
     std::unordered_map<std::uint64_t, MeshEntry> meshes_;  // by Mesh::id()
     std::uint64_t seenGeneration_ = 0;
+    // The object hierarchy's and the layers' versions at the last walk over the records: while
+    // they stay, no collider's parent or layer can have changed.
+    std::uint64_t seenHierarchy_ = 0;
+    std::uint64_t seenLayers_ = 0;
+    bool parentsMoved_ = true;
+    bool layersMoved_ = true;
     bool bindingsStale_ = true;
     std::unique_ptr<ContactDispatcher> dispatcher_;
     std::vector<PhysicsShapeDef> scratchShapes_;

@@ -344,6 +344,22 @@ TEST_F(PhysicsComponentsTest, CollidersJoinTheNearestRigidbodyAndLeaveWhenDisabl
     ASSERT_TRUE(Physics::Raycast({0, 5, -2}, {0, -1, 0}, hit, 10.0f));
     EXPECT_FALSE(hit.rigidbody);
     EXPECT_EQ(hit.transform.get(), hit.collider->transform());
+
+    // Moved to another layer, then under another rigid body, by code: each reaches the world.
+    GameObject* back = hit.collider->gameObject();
+    back->SetLayer(8);
+    Frames(1);
+    EXPECT_FALSE(Physics::Raycast({0, 5, -2}, {0, -1, 0}, 10.0f, 1 << 0));
+    ASSERT_TRUE(Physics::Raycast({0, 5, -2}, {0, -1, 0}, hit, 10.0f, 1 << 8));
+    EXPECT_FALSE(hit.rigidbody);
+    GameObject* truck = Object("Truck", {0, 0, -10});
+    auto* truckBody = truck->AddComponent<Rigidbody>();
+    truckBody->useGravity = false;
+    Frames(1);
+    back->transform()->SetParent(truck->transform());
+    Frames(1);
+    ASSERT_TRUE(Physics::Raycast({0, 5, -2}, {0, -1, 0}, hit, 10.0f, 1 << 8));
+    EXPECT_EQ(hit.rigidbody.get(), truckBody);
 }
 
 TEST_F(PhysicsComponentsTest, PrefabFieldsAuthorBodiesAndColliders) {
