@@ -42,6 +42,11 @@ public:
     // a * b: b is applied first, then a.
     static glm::quat Multiply(const glm::quat& a, const glm::quat& b) { return a * b; }
     static glm::vec3 Rotate(const glm::quat& q, const glm::vec3& v) { return q * v; }
+
+private:
+    // Angle and SlerpUnclamped of rotations already normalised.
+    static float AngleOfUnits(const glm::quat& a, const glm::quat& b);
+    static glm::quat SlerpOfUnits(const glm::quat& a, const glm::quat& b, float t);
 };
 
 // The small helpers are inline: the cars and the camera call them many times a frame.
