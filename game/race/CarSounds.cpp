@@ -34,19 +34,28 @@ void CarSounds::Fields(FieldVisitor& v) {
     v("skidFadePerSecond", skidFadePerSecond);
 }
 
-void CarSounds::Start() { lastForward = transform()->forward(); }
+void CarSounds::Start() {
+    const glm::vec3 forward = transform()->forward();
+    lastForwardLength = glm::length(forward);
+    if (lastForwardLength > 1e-4f) lastForwardUnit = glm::normalize(forward);
+}
 
 void CarSounds::Update() {
     const float dt = Time::deltaTime();
     const bool wrecked = !driver || driver->HasCrashed();
     // The heading's change over the frame, on the ground plane.
-    glm::vec3 forward = transform()->forward();
-    forward.y = 0.f;
-    if (dt > 0.f && glm::length(forward) > 1e-4f && glm::length(lastForward) > 1e-4f) {
-        const float c = glm::dot(glm::normalize(forward), glm::normalize(lastForward));
-        turnRate = std::acos(std::clamp(c, -1.f, 1.f)) * Mathf::kRad2Deg / dt;
+    if (dt > 0.f) {
+        glm::vec3 forward = transform()->forward();
+        forward.y = 0.f;
+        const float length = glm::length(forward);
+        const glm::vec3 unit = length > 1e-4f ? glm::normalize(forward) : glm::vec3(0.f);
+        if (length > 1e-4f && lastForwardLength > 1e-4f) {
+            const float c = glm::dot(unit, lastForwardUnit);
+            turnRate = std::acos(std::clamp(c, -1.f, 1.f)) * Mathf::kRad2Deg / dt;
+        }
+        lastForwardLength = length;
+        lastForwardUnit = unit;
     }
-    if (dt > 0.f) lastForward = forward;
 
     const float speed = driver && driver->rb ? glm::length(driver->rb->velocity()) : 0.f;
     const float s = Mathf::InverseLerp(0.f, topSpeed, speed);
