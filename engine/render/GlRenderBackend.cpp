@@ -52,6 +52,30 @@ bool OutsideView(const glm::mat4& mvp, const Bounds& bounds) {
     return false;
 }
 
+bool IsPowerOfTwo(int n) { return n > 0 && (n & (n - 1)) == 0; }
+
+// The next level of a mip chain of RGBA texels (rows of `width` texels): each texel the rounded
+// average of a 2×2 block, the two across first and then the two pairs' averages, the bytes
+// Mesa's own generation gives (a side of 1 pairs a texel with itself).
+void HalveRgba(const std::uint8_t* from, int width, int height, std::vector<std::uint8_t>& to) {
+    const int w = std::max(1, width / 2), h = std::max(1, height / 2);
+    to.resize(static_cast<std::size_t>(w) * h * 4);
+    const int dx = width > 1 ? 4 : 0;
+    const std::size_t dy = height > 1 ? static_cast<std::size_t>(width) * 4 : 0;
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* row = from + static_cast<std::size_t>(2 * y) * width * 4;
+        std::uint8_t* out = to.data() + static_cast<std::size_t>(y) * w * 4;
+        for (int x = 0; x < w; ++x) {
+            const std::uint8_t* t = row + static_cast<std::size_t>(x) * 8;
+            for (int c = 0; c < 4; ++c) {
+                const int top = (t[c] + t[c + dx] + 1) >> 1;
+                const int bottom = (t[c + dy] + t[c + dy + dx] + 1) >> 1;
+                out[x * 4 + c] = static_cast<std::uint8_t>((top + bottom + 1) >> 1);
+            }
+        }
+    }
+}
+
 }  // namespace
 
 GlRenderBackend::GlRenderBackend(Window& window) : window_(window) {}
@@ -233,7 +257,23 @@ unsigned GlRenderBackend::Upload(const Texture& texture) {
     }
     const bool mipmaps = texture.filter() == Texture::Filter::Bilinear;
     const bool smooth = texture.filter() != Texture::Filter::Point;
-    if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+    if (mipmaps && !texture.isAlpha() && IsPowerOfTwo(img.width()) && IsPowerOfTwo(img.height())) {
+        // Made here rather than by glGenerateMipmap: on Mesa's software rasteriser that compiles
+        // blit shaders on first use, the longest single step of the first frame. Other sizes
+        // filter with weights other than halves, and are left to the driver.
+        std::vector<std::uint8_t> levels[2];
+        const std::uint8_t* level = img.data().data();
+        for (int w = img.width(), h = img.height(), i = 1; w > 1 || h > 1; ++i) {
+            std::vector<std::uint8_t>& next = levels[i % 2];
+            HalveRgba(level, w, h, next);
+            w = std::max(1, w / 2);
+            h = std::max(1, h / 2);
+            glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, next.data());
+            level = next.data();
+        }
+    } else if (mipmaps) {
+        glGenerateMipmap(GL_TEXTURE_2D);
+    }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : smooth ? GL_LINEAR : GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
     const GLint wrap = texture.wrap() == Texture::Wrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
