@@ -54,24 +54,31 @@ bool OutsideView(const glm::mat4& mvp, const Bounds& bounds) {
 
 bool IsPowerOfTwo(int n) { return n > 0 && (n & (n - 1)) == 0; }
 
+// The rounded-up average of each of the four bytes of `a` and `b`, (a + b + 1) >> 1, in one go.
+std::uint32_t AverageBytes(std::uint32_t a, std::uint32_t b) { return (a | b) - (((a ^ b) >> 1) & 0x7F7F7F7Fu); }
+
 // The next level of a mip chain of RGBA texels (rows of `width` texels): each texel the rounded
 // average of a 2×2 block, the two across first and then the two pairs' averages, the bytes
 // Mesa's own generation gives (a side of 1 pairs a texel with itself).
 void HalveRgba(const std::uint8_t* from, int width, int height, std::vector<std::uint8_t>& to) {
     const int w = std::max(1, width / 2), h = std::max(1, height / 2);
     to.resize(static_cast<std::size_t>(w) * h * 4);
-    const int dx = width > 1 ? 4 : 0;
-    const std::size_t dy = height > 1 ? static_cast<std::size_t>(width) * 4 : 0;
+    const int dx = width > 1 ? 1 : 0;
+    const std::size_t dy = height > 1 ? static_cast<std::size_t>(width) : 0;
+    auto texel = [](const std::uint8_t* p) {
+        std::uint32_t v;
+        std::memcpy(&v, p, 4);
+        return v;
+    };
     for (int y = 0; y < h; ++y) {
-        const std::uint8_t* row = from + static_cast<std::size_t>(2 * y) * width * 4;
+        const std::uint8_t* top = from + static_cast<std::size_t>(2 * y) * width * 4;
+        const std::uint8_t* bottom = top + dy * 4;
         std::uint8_t* out = to.data() + static_cast<std::size_t>(y) * w * 4;
         for (int x = 0; x < w; ++x) {
-            const std::uint8_t* t = row + static_cast<std::size_t>(x) * 8;
-            for (int c = 0; c < 4; ++c) {
-                const int top = (t[c] + t[c + dx] + 1) >> 1;
-                const int bottom = (t[c + dy] + t[c + dy + dx] + 1) >> 1;
-                out[x * 4 + c] = static_cast<std::uint8_t>((top + bottom + 1) >> 1);
-            }
+            const std::size_t i = static_cast<std::size_t>(2 * x) * 4, j = i + dx * 4;
+            const std::uint32_t v = AverageBytes(AverageBytes(texel(top + i), texel(top + j)),
+                                                 AverageBytes(texel(bottom + i), texel(bottom + j)));
+            std::memcpy(out + static_cast<std::size_t>(x) * 4, &v, 4);
         }
     }
 }
@@ -236,6 +243,15 @@ unsigned GlRenderBackend::Upload(const Texture& texture) {
     }
     glBindTexture(GL_TEXTURE_2D, g.id);
     if (g.version == texture.version()) return g.id;
+    const bool mipmaps = texture.filter() == Texture::Filter::Bilinear;
+    const bool smooth = texture.filter() != Texture::Filter::Point;
+    // Set before the pixels, so that the driver allocates the storage of the whole chain at once
+    // when mipmaps are wanted (it reads a plain filter as "this level only").
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : smooth ? GL_LINEAR : GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
+    const GLint wrap = texture.wrap() == Texture::Wrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     // Image rows are bottom-up, which is where GL puts t = 0.
     if (texture.isAlpha() && GlContextIsEs()) {
@@ -255,8 +271,6 @@ unsigned GlRenderBackend::Upload(const Texture& texture) {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width(), img.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      img.data().data());
     }
-    const bool mipmaps = texture.filter() == Texture::Filter::Bilinear;
-    const bool smooth = texture.filter() != Texture::Filter::Point;
     if (mipmaps && !texture.isAlpha() && IsPowerOfTwo(img.width()) && IsPowerOfTwo(img.height())) {
         // Made here rather than by glGenerateMipmap: on Mesa's software rasteriser that compiles
         // blit shaders on first use, the longest single step of the first frame. Other sizes
@@ -274,11 +288,6 @@ unsigned GlRenderBackend::Upload(const Texture& texture) {
     } else if (mipmaps) {
         glGenerateMipmap(GL_TEXTURE_2D);
     }
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : smooth ? GL_LINEAR : GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
-    const GLint wrap = texture.wrap() == Texture::Wrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     g.version = texture.version();
     return g.id;
 }
