@@ -1,12 +1,10 @@
 // lapline: the game. Loads the main scene and runs the frame loop, in a window or headless.
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/assets/Prefabs.h"
@@ -144,13 +142,14 @@ int main(int argc, char** argv) {
     std::optional<Window::Opening> opening;
     glm::ivec2 windowSize(Screen::kDefaultWidth, Screen::kDefaultHeight);
     if (!options.headless || !options.screenshot.empty()) {
-        // The first screen's glyphs are drawn on worker threads while the window, the sounds
+        // The first screen's glyphs are drawn on a worker thread while the window, the sounds
         // and the scene load, instead of on the first frame (the browser build has no threads).
+        // One worker: the main thread and the window's opening need the cores more (with three,
+        // the first frame came later on a loaded machine); what it has not reached when a label
+        // asks is drawn there.
 #ifndef __EMSCRIPTEN__
-        if (ui::Font* display = ui::FontLibrary::Get("Display")) {
-            const int threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()) - 1, 1, 3);
-            ui::GlyphAtlas::Prewarm(*display, ui::GlyphAtlas::CommonCharacters(), threads);
-        }
+        if (ui::Font* display = ui::FontLibrary::Get("Display"))
+            ui::GlyphAtlas::Prewarm(*display, ui::GlyphAtlas::CommonCharacters(), 1);
 #endif
         Window::Options wo;
         wo.mode = options.headless ? Window::Mode::Offscreen : Window::Mode::Visible;
