@@ -16,6 +16,7 @@
 #include "engine/render/GlShaders.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/MipChain.h"
 #include "engine/render/Texture.h"
 
 namespace lapline {
@@ -53,35 +54,6 @@ bool OutsideView(const glm::mat4& mvp, const Bounds& bounds) {
 }
 
 bool IsPowerOfTwo(int n) { return n > 0 && (n & (n - 1)) == 0; }
-
-// The rounded-up average of each of the four bytes of `a` and `b`, (a + b + 1) >> 1, in one go.
-std::uint32_t AverageBytes(std::uint32_t a, std::uint32_t b) { return (a | b) - (((a ^ b) >> 1) & 0x7F7F7F7Fu); }
-
-// The next level of a mip chain of RGBA texels (rows of `width` texels): each texel the rounded
-// average of a 2×2 block, the two across first and then the two pairs' averages, the bytes
-// Mesa's own generation gives (a side of 1 pairs a texel with itself).
-void HalveRgba(const std::uint8_t* from, int width, int height, std::vector<std::uint8_t>& to) {
-    const int w = std::max(1, width / 2), h = std::max(1, height / 2);
-    to.resize(static_cast<std::size_t>(w) * h * 4);
-    const int dx = width > 1 ? 1 : 0;
-    const std::size_t dy = height > 1 ? static_cast<std::size_t>(width) : 0;
-    auto texel = [](const std::uint8_t* p) {
-        std::uint32_t v;
-        std::memcpy(&v, p, 4);
-        return v;
-    };
-    for (int y = 0; y < h; ++y) {
-        const std::uint8_t* top = from + static_cast<std::size_t>(2 * y) * width * 4;
-        const std::uint8_t* bottom = top + dy * 4;
-        std::uint8_t* out = to.data() + static_cast<std::size_t>(y) * w * 4;
-        for (int x = 0; x < w; ++x) {
-            const std::size_t i = static_cast<std::size_t>(2 * x) * 4, j = i + dx * 4;
-            const std::uint32_t v = AverageBytes(AverageBytes(texel(top + i), texel(top + j)),
-                                                 AverageBytes(texel(bottom + i), texel(bottom + j)));
-            std::memcpy(out + static_cast<std::size_t>(x) * 4, &v, 4);
-        }
-    }
-}
 
 }  // namespace
 
@@ -279,7 +251,7 @@ unsigned GlRenderBackend::Upload(const Texture& texture) {
         const std::uint8_t* level = img.data().data();
         for (int w = img.width(), h = img.height(), i = 1; w > 1 || h > 1; ++i) {
             std::vector<std::uint8_t>& next = levels[i % 2];
-            HalveRgba(level, w, h, next);
+            NextMipLevel(level, w, h, next);
             w = std::max(1, w / 2);
             h = std::max(1, h / 2);
             glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, next.data());
