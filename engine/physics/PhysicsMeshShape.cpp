@@ -14,6 +14,7 @@
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include "engine/physics/PhysicsMeshBvh.h"
+#include "engine/physics/PhysicsRayTriangle.h"
 #include "engine/physics/PhysicsTriangleInfoMap.h"
 
 namespace lapline {
@@ -107,6 +108,15 @@ PhysicsMeshShape::PhysicsMeshShape(std::span<const glm::vec3> vertices,
             highZ = std::max(highZ, p[2]);
         }
     }
+    rayTriangles_.resize(indices_.size() / 3);
+    for (std::size_t t = 0; t < rayTriangles_.size(); ++t) {
+        btVector3 corners[3];
+        for (std::size_t j = 0; j < 3; ++j) {
+            const float* p = &vertices_[3 * static_cast<std::size_t>(indices_[3 * t + j])];
+            corners[j].setValue(p[0], p[1], p[2]);
+        }
+        rayTriangles_[t] = PhysicsRayTriangle(corners[0], corners[1], corners[2]);
+    }
     const btVector3 aabbMin(lowX, lowY, lowZ);
     const btVector3 aabbMax(highX, highY, highZ);
 
@@ -141,22 +151,9 @@ PhysicsMeshShape::~PhysicsMeshShape() = default;
 
 namespace {
 
-// Bullet's own ray-triangle test, keeping the closest hit.
-class ClosestTriangle final : public btTriangleRaycastCallback {
-public:
-    using btTriangleRaycastCallback::btTriangleRaycastCallback;
-    btScalar reportHit(const btVector3& hitNormalLocal, btScalar hitFraction, int, int triangleIndex) override {
-        normal = hitNormalLocal;
-        triangle = triangleIndex;
-        return hitFraction;
-    }
-    btVector3 normal{0, 0, 0};
-    int triangle = -1;
-};
-
-bool Report(const ClosestTriangle& ray, float& fraction, btVector3& normal, int& triangle) {
+bool Report(const PhysicsTriangleRay& ray, float& fraction, btVector3& normal, int& triangle) {
     if (ray.triangle < 0) return false;
-    fraction = ray.m_hitFraction;
+    fraction = ray.fraction;
     normal = ray.normal;
     triangle = ray.triangle;
     return true;
@@ -166,19 +163,12 @@ bool Report(const ClosestTriangle& ray, float& fraction, btVector3& normal, int&
 
 bool PhysicsMeshShape::Raycast(const btVector3& from, const btVector3& to, unsigned int flags, int hint,
                                float& fraction, btVector3& normal, int& triangle, PhysicsRayCache* cache) const {
-    ClosestTriangle ray(from, to, flags);
+    PhysicsTriangleRay ray(from, to, flags);
     const int count = TriangleCount();
-    auto test = [&](int t) {
-        btVector3 corners[3];
-        for (int j = 0; j < 3; ++j) {
-            const float* p = &vertices_[3 * static_cast<std::size_t>(indices_[3 * static_cast<std::size_t>(t) + j])];
-            corners[j].setValue(p[0], p[1], p[2]);
-        }
-        ray.processTriangle(corners, 0, t);
-    };
+    auto test = [&](int t) { ray.Test(rayTriangles_[static_cast<std::size_t>(t)], t); };
     if (hint >= 0 && hint < count) test(hint);
     // Only what lies before the best hit so far can be closer.
-    const btVector3 end = from.lerp(to, ray.m_hitFraction);
+    const btVector3 end = from.lerp(to, ray.fraction);
     btVector3 lo = from, hi = from;
     lo.setMin(end);
     hi.setMax(end);

@@ -16,6 +16,7 @@ class btTriangleIndexVertexArray;
 namespace lapline {
 
 class PhysicsMeshBvh;
+struct PhysicsRayTriangle;
 class PhysicsTriangleInfoMap;
 
 // A triangle mesh ready for collision, built once per (mesh, scale) and shared by every body
@@ -65,6 +66,7 @@ private:
     glm::vec3 scale_;
     std::vector<float> vertices_;
     std::vector<int> indices_;
+    std::vector<PhysicsRayTriangle> rayTriangles_;  // per triangle, what the ray test reads
     std::unique_ptr<btTriangleIndexVertexArray> array_;
     std::unique_ptr<PhysicsMeshBvh> bvh_;
     std::unique_ptr<PhysicsTriangleInfoMap> edgeInfo_;
