@@ -108,15 +108,9 @@ PhysicsMeshShape::PhysicsMeshShape(std::span<const glm::vec3> vertices,
             highZ = std::max(highZ, p[2]);
         }
     }
-    rayTriangles_.resize(indices_.size() / 3);
-    for (std::size_t t = 0; t < rayTriangles_.size(); ++t) {
-        btVector3 corners[3];
-        for (std::size_t j = 0; j < 3; ++j) {
-            const float* p = &vertices_[3 * static_cast<std::size_t>(indices_[3 * t + j])];
-            corners[j].setValue(p[0], p[1], p[2]);
-        }
-        rayTriangles_[t] = PhysicsRayTriangle(corners[0], corners[1], corners[2]);
-    }
+    // Left unwritten (no pages touched) until rays reach them.
+    rayTriangles_.reset(new PhysicsRayTriangle[indices_.size() / 3]);
+    rayTrianglesMade_.assign((indices_.size() / 3 + 63) / 64, 0);
     const btVector3 aabbMin(lowX, lowY, lowZ);
     const btVector3 aabbMax(highX, highY, highZ);
 
@@ -161,11 +155,29 @@ bool Report(const PhysicsTriangleRay& ray, float& fraction, btVector3& normal, i
 
 }  // namespace
 
+inline const PhysicsRayTriangle& PhysicsMeshShape::RayTriangle(int t) const {
+    const auto i = static_cast<std::size_t>(t);
+    if (rayTrianglesMade_[i / 64] >> (i % 64) & 1u) [[likely]] return rayTriangles_[i];
+    return MakeRayTriangle(t);
+}
+
+const PhysicsRayTriangle& PhysicsMeshShape::MakeRayTriangle(int t) const {
+    const auto i = static_cast<std::size_t>(t);
+    btVector3 corners[3];
+    for (std::size_t j = 0; j < 3; ++j) {
+        const float* p = &vertices_[3 * static_cast<std::size_t>(indices_[3 * i + j])];
+        corners[j].setValue(p[0], p[1], p[2]);
+    }
+    rayTriangles_[i] = PhysicsRayTriangle(corners[0], corners[1], corners[2]);
+    rayTrianglesMade_[i / 64] |= std::uint64_t{1} << (i % 64);
+    return rayTriangles_[i];
+}
+
 bool PhysicsMeshShape::Raycast(const btVector3& from, const btVector3& to, unsigned int flags, int hint,
                                float& fraction, btVector3& normal, int& triangle, PhysicsRayCache* cache) const {
     PhysicsTriangleRay ray(from, to, flags);
     const int count = TriangleCount();
-    auto test = [&](int t) { ray.Test(rayTriangles_[static_cast<std::size_t>(t)], t); };
+    auto test = [&](int t) { ray.Test(RayTriangle(t), t); };
     if (hint >= 0 && hint < count) test(hint);
     // Only what lies before the best hit so far can be closer.
     const btVector3 end = from.lerp(to, ray.fraction);

@@ -24,10 +24,11 @@ struct alignas(64) PhysicsRayTriangle {
         tolerance = n.length2();
         tolerance *= btScalar(-0.0001);
     }
-    float corner[3][3] = {};
-    float normal[3] = {};  // (b - a) x (c - a)
-    float offset = 0.0f;   // a . normal
-    float tolerance = 0.0f;  // how far inside an edge a hit must be: -0.0001 |normal|^2
+    // Left unset by the default constructor: an array of them is only written as it is used.
+    float corner[3][3];
+    float normal[3];  // (b - a) x (c - a)
+    float offset;     // a . normal
+    float tolerance;  // how far inside an edge a hit must be: -0.0001 |normal|^2
 };
 
 // A segment's closest hit among the triangles it is tested against, found by exactly the
