@@ -91,6 +91,9 @@ PhysicsMeshShape::PhysicsMeshShape(std::span<const glm::vec3> vertices,
     const std::size_t second = mirrored ? 2 : 1;
     const std::size_t third = mirrored ? 1 : 2;
     indices_.resize(indices.size() - indices.size() % 3);
+    // Left unwritten (no pages touched) until rays reach them.
+    rayTriangles_.reset(new PhysicsRayTriangle[indices_.size() / 3]);
+    rayTrianglesMade_.assign((indices_.size() / 3 + 63) / 64, 0);
     // The bounds of the triangles' corners (unused vertices left out), as Bullet's shape would
     // compute them, and then again for the tree, in six passes over the triangles.
     float lowX = BT_LARGE_FLOAT, lowY = BT_LARGE_FLOAT, lowZ = BT_LARGE_FLOAT;
@@ -108,9 +111,6 @@ PhysicsMeshShape::PhysicsMeshShape(std::span<const glm::vec3> vertices,
             highZ = std::max(highZ, p[2]);
         }
     }
-    // Left unwritten (no pages touched) until rays reach them.
-    rayTriangles_.reset(new PhysicsRayTriangle[indices_.size() / 3]);
-    rayTrianglesMade_.assign((indices_.size() / 3 + 63) / 64, 0);
     const btVector3 aabbMin(lowX, lowY, lowZ);
     const btVector3 aabbMax(highX, highY, highZ);
 
