@@ -25,6 +25,7 @@ void Transform::Fields(FieldVisitor& v) {
 void Transform::MarkDirty() {
     dirty_ = true;
     positionStale_ = true;
+    rotationStale_ = true;
     inverseDirty_ = true;
     version_ = ++stamps_;
     versionStale_ = true;
@@ -35,9 +36,10 @@ void Transform::MarkDescendantsDirty() {
     if (!gameObject()) return;
     for (auto& ch : gameObject()->children()) {
         Transform* t = ch->transform();
-        if (t->dirty_ && t->positionStale_ && t->versionStale_) continue;  // and so is everything below it
+        if (t->dirty_ && t->positionStale_ && t->rotationStale_ && t->versionStale_) continue;  // and so is everything below it
         t->dirty_ = true;
         t->positionStale_ = true;
+        t->rotationStale_ = true;
         t->inverseDirty_ = true;
         t->versionStale_ = true;
         t->MarkDescendantsDirty();
@@ -96,6 +98,7 @@ void Transform::Resolve() const {
     }
     dirty_ = false;
     positionStale_ = false;
+    rotationStale_ = false;
 }
 
 const glm::mat4& Transform::WorldInverse() const {
@@ -137,8 +140,9 @@ const glm::mat4& Transform::localToWorldMatrix() const {
 
 glm::mat4 Transform::worldToLocalMatrix() const { return WorldInverse(); }
 
-// Only the translation column, when that is all that is stale: a moved object's position is
-// asked for far more often than its axes (and it is the same value the full composition gives).
+// A position or a rotation read alone works out only what it returns, the same value the full
+// composition gives: a moved object's position and heading are asked for far more often than its
+// whole matrix.
 glm::vec3 Transform::position() const {
     if (dirty_ && positionStale_) {
         const Transform* p = parent();
@@ -149,7 +153,11 @@ glm::vec3 Transform::position() const {
 }
 
 glm::quat Transform::rotation() const {
-    if (dirty_) Resolve();
+    if (dirty_ && rotationStale_) {
+        const Transform* p = parent();
+        worldRotation_ = p ? p->rotation() * localRotation_ : localRotation_;
+        rotationStale_ = false;
+    }
     return worldRotation_;
 }
 

@@ -140,7 +140,7 @@ void ParticleSystem::Spawn() {
         p.position = pos;
         p.velocity = dir * startSpeed;
     }
-    if (particles_.size() == particles_.capacity()) DropDead();  // room without growing
+    if (dead_ > 0 && particles_.size() == particles_.capacity()) DropDead();  // room without growing
     particles_.push_back(p);
 }
 
@@ -170,7 +170,7 @@ void ParticleSystem::Simulate(float dt) {
         particles_.erase(std::remove_if(live, particles_.end(), [](const Particle& p) { return p.age >= p.lifetime; }),
                          particles_.end());
     }
-    if (dead_ == particles_.size() || (dead_ >= 32 && 2 * dead_ >= particles_.size())) DropDead();
+    if (dead_ > 0 && (dead_ == particles_.size() || (dead_ >= 32 && 2 * dead_ >= particles_.size()))) DropDead();
     // Steps older than the oldest live particle's are needed by none (particles are kept in
     // birth order and integrated together, so the first one has taken the fewest steps).
     if (particles_.empty()) {

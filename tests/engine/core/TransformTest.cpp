@@ -94,9 +94,9 @@ TEST(Transform, VersionAndWorldFollowAncestorsWhicheverWasReadLast) {
     EXPECT_TRUE(Near(l->position(), {0, 5, 1}));
 }
 
-// A position read works out the translation alone while the rest stays stale: the values must be
+// A position or rotation read works out that alone while the rest stays stale: the values must be
 // exactly those of the full composition, and later moves must still reach everything below.
-TEST(Transform, PositionReadAloneGivesTheFullCompositionsValues) {
+TEST(Transform, PositionOrRotationReadAloneGivesTheFullCompositionsValues) {
     Scene scene;
     auto chain = [&](const char* name) {
         GameObject* root = GameObject::Create(name, &scene);
@@ -108,7 +108,7 @@ TEST(Transform, PositionReadAloneGivesTheFullCompositionsValues) {
         leaf->transform()->SetLocalPosition({1.9f, 0.7f, -0.4f});
         return std::vector<Transform*>{root->transform(), mid->transform(), leaf->transform()};
     };
-    const auto a = chain("a");  // positions read, often alone
+    const auto a = chain("a");  // positions and rotations read, often alone
     const auto b = chain("b");  // whole matrices read
     for (int step = 0; step < 6; ++step) {
         const glm::vec3 p(0.37f * step, 1.f - 0.21f * step, 0.13f * step * step);
@@ -120,10 +120,13 @@ TEST(Transform, PositionReadAloneGivesTheFullCompositionsValues) {
         // Alternately the leaf alone, the middle then the leaf, and every matrix.
         if (step % 3 == 0) {
             EXPECT_EQ(a[2]->position(), glm::vec3(b[2]->localToWorldMatrix()[3]));
+            EXPECT_EQ(a[2]->forward(), b[2]->forward());
         }
         if (step % 3 == 1) {
+            EXPECT_EQ(a[1]->rotation(), b[1]->rotation());
             EXPECT_EQ(a[1]->position(), glm::vec3(b[1]->localToWorldMatrix()[3]));
             EXPECT_EQ(a[2]->position(), glm::vec3(b[2]->localToWorldMatrix()[3]));
+            EXPECT_EQ(a[2]->rotation(), b[2]->rotation());
         }
         for (int i = 0; i < 3; ++i) {
             if (step % 3 == 2) {
@@ -135,5 +138,16 @@ TEST(Transform, PositionReadAloneGivesTheFullCompositionsValues) {
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(a[i]->localToWorldMatrix(), b[i]->localToWorldMatrix());
         EXPECT_EQ(a[i]->rotation(), b[i]->rotation());
+    }
+    // Only rotations read for a while, then only positions: each move must still reach the leaf.
+    for (int step = 0; step < 6; ++step) {
+        const glm::quat q = QuaternionMath::Euler(0.f, 20.f * step, 5.f);
+        for (const auto& c : {a, b}) c[0]->SetLocalRotation(q);
+        b[2]->localToWorldMatrix();  // b's leaf composed whole
+        if (step < 3) {
+            EXPECT_EQ(a[2]->rotation(), b[2]->rotation()) << step;
+        } else {
+            EXPECT_EQ(a[2]->position(), b[2]->position()) << step;
+        }
     }
 }
