@@ -2,7 +2,8 @@
 // mixer groups) into the loopback device, per 10 ms of output — the whole per-frame path of the
 // audio system, in the worst case where every source's pitch and volume changed since the last
 // block (the system sends only changes), then the mix; with the library's mix alone beside it.
-// Goal: under 0.2 ms of CPU per 10 ms.
+// Goal: under 0.2 ms of CPU per 10 ms. Also a headless game's frame of the same 24 sources on the
+// silent backend: their parameters (gains through the mixer groups) worked out, nothing mixed.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/NullAudioBackend.h"
 #include "engine/audio/OpenAlAudioBackend.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -34,13 +36,18 @@ struct Mix {
     OpenAlAudioBackend* loopback = nullptr;
     std::vector<AudioSource*> sources;
 
-    bool Build() {
-        setenv("ALSOFT_DRIVERS", "null", 0);
-        std::string error;
-        auto backend = OpenAlAudioBackend::OpenLoopback(error);
-        if (!backend) return false;
-        loopback = backend.get();
-        system = std::make_unique<AudioSystem>(std::move(backend));
+    // Into the loopback device, or (silent) into the backend of a headless game.
+    bool Build(bool silent = false) {
+        if (silent) {
+            system = std::make_unique<AudioSystem>(std::make_unique<NullAudioBackend>());
+        } else {
+            setenv("ALSOFT_DRIVERS", "null", 0);
+            std::string error;
+            auto backend = OpenAlAudioBackend::OpenLoopback(error);
+            if (!backend) return false;
+            loopback = backend.get();
+            system = std::make_unique<AudioSystem>(std::move(backend));
+        }
         GameObject::Create("Ears", &scene)->AddComponent<AudioListener>();
         const char* clips[] = {"audio/EngineLoop.ogg", "audio/Skid.ogg", "audio/RaceMusic.ogg", "audio/MenuMusic.ogg",
                                "audio/Boost.ogg", "audio/Crash.ogg"};
@@ -102,6 +109,24 @@ void BM_LibraryMixOnlyPer10ms(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LibraryMixOnlyPer10ms)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+
+void BM_SilentFrame24Sources(benchmark::State& state) {
+    Mix mix;
+    if (!mix.Build(true)) {
+        state.SkipWithError("no clips");
+        return;
+    }
+    int frame = 0;
+    for (auto _ : state) {
+        const float wobble = 0.01f * static_cast<float>(++frame % 7);
+        for (std::size_t i = 0; i < mix.sources.size(); ++i) mix.sources[i]->volume = (1.f - wobble) / kSources;
+        mix.system->Step(1.0 / 60.0);
+    }
+    int playing = 0;
+    for (AudioSource* s : mix.sources) playing += s->isPlaying();
+    state.counters["playing"] = playing;
+}
+BENCHMARK(BM_SilentFrame24Sources)->Unit(benchmark::kNanosecond);
 
 }  // namespace
 

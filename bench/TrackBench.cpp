@@ -1,7 +1,8 @@
 // Track geometry costs: rebuilding a section's road mesh with its collider, and smoothing a drawn
 // route. Goals: Regenerate of a 24-point track (20 rows per curve, 8 piste and 4 border cells)
 // under 2 ms; Chaikin::Closed of a 300-point route with 5 iterations under 200 µs. Also a car's
-// waypoint follower, once per frame as it drives round a loop.
+// waypoint follower, once per frame as it drives round a loop; the game camera's overview of a
+// loop, once per frame while the player draws; and the heading math of a car's frame.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -10,13 +11,17 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/math/QuaternionMath.h"
+#include "engine/math/Vector3Math.h"
 #include "engine/math/AnimationCurve.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/PhysicsSystem.h"
+#include "engine/render/Camera.h"
 #include "engine/render/MeshFilter.h"
 #include "game/core/CoreDef.h"
 #include "game/core/CoreDefProvider.h"
 #include "game/core/Section.h"
+#include "game/race/CameraPoses.h"
 #include "game/race/SplineRunner.h"
 #include "game/track/Chaikin.h"
 #include "game/track/Trajectory.h"
@@ -141,5 +146,47 @@ static void BM_SplineRunnerTarget600(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SplineRunnerTarget600);
+
+// The camera's overview pose of a section whose base path has 600 points, as every frame of the
+// drawing asks for it (the path does not change in between).
+static void BM_CameraOverview600(benchmark::State& state) {
+    Scene scene;
+    auto* section = GameObject::Create("Section", &scene)->AddComponent<Section>();
+    for (int i = 0; i < 600; ++i) {
+        const float a = 6.2831853f * static_cast<float>(i) / 600.f;
+        section->basePath.emplace_back(200.f * std::cos(a), 0.f, 350.f * std::sin(a));
+    }
+    auto* poses = GameObject::Create("CameraAnim", section->transform())->AddComponent<CameraPoses>();
+    poses->section = section;
+    auto* cam = GameObject::Create("Camera", &scene)->AddComponent<Camera>();
+    CameraPoses::Pose pose;
+    for (auto _ : state) {
+        poses->Evaluate(*cam, glm::vec3(0.f), pose);
+        benchmark::DoNotOptimize(pose);
+    }
+}
+BENCHMARK(BM_CameraOverview600);
+
+// The heading math of one car's frame, as its driver does it: the look rotation of the heading
+// from its runner, the turn towards it at the car's rate, and the step's steering (a normalised
+// heading, two clamped velocities). The heading turns 2 degrees a frame, the car at most 1.5: in a
+// bend tighter than it can take, every frame turns part of the way.
+static void BM_CarHeadingMath(benchmark::State& state) {
+    glm::quat reached = QuaternionMath::Identity();
+    glm::vec3 velocity(0.f, 0.f, 40.f);
+    float a = 0.f;
+    for (auto _ : state) {
+        a += 2.f * 0.0174533f;
+        const glm::vec3 heading(std::cos(a), 0.f, -std::sin(a));
+        const glm::quat look = QuaternionMath::LookRotation(heading);
+        reached = QuaternionMath::RotateTowards(reached, look, 1.5f);
+        const glm::vec3 w = Vector3Math::Normalize(heading) * 45.f;
+        const glm::vec3 steering = Vector3Math::ClampMagnitude(w - velocity, 50.f) / 12.f;
+        velocity = Vector3Math::ClampMagnitude(velocity + steering, 40.f);
+        benchmark::DoNotOptimize(reached);
+        benchmark::DoNotOptimize(velocity);
+    }
+}
+BENCHMARK(BM_CarHeadingMath);
 
 BENCHMARK_MAIN();

@@ -106,6 +106,7 @@ std::shared_ptr<AudioMixer> AudioMixer::FromJson(const Json& doc, const std::str
         mixer->parameters_.push_back(std::move(param));
     }
     if (errors.errors.size() != before) return nullptr;
+    mixer->UpdateGains();
     return mixer;
 }
 
@@ -119,6 +120,7 @@ bool AudioMixer::SetFloat(const std::string& name, float decibels) {
     for (const auto& p : parameters_) {
         if (p.name != name) continue;
         groups_[static_cast<std::size_t>(p.group)]->volume_ = decibels;
+        UpdateGains();
         return true;
     }
     return false;
@@ -142,10 +144,18 @@ std::shared_ptr<AudioMixerGroup> AudioMixer::FindGroup(const std::string& name) 
 
 float AudioMixer::Gain(const AudioMixerGroup* group) const {
     if (!group || group->mixer_ != this) group = masterGroup();
-    float gain = 1.f;
-    for (int i = group ? group->index_ : -1; i >= 0; i = groups_[static_cast<std::size_t>(i)]->parent_)
-        gain *= DecibelsToGain(groups_[static_cast<std::size_t>(i)]->volume_);
-    return gain;
+    return group ? gains_[static_cast<std::size_t>(group->index_)] : 1.f;
+}
+
+void AudioMixer::UpdateGains() {
+    gains_.resize(groups_.size());
+    for (std::size_t g = 0; g < groups_.size(); ++g) {
+        // From the group up to the master group.
+        float gain = 1.f;
+        for (int i = static_cast<int>(g); i >= 0; i = groups_[static_cast<std::size_t>(i)]->parent_)
+            gain *= DecibelsToGain(groups_[static_cast<std::size_t>(i)]->volume_);
+        gains_[g] = gain;
+    }
 }
 
 float AudioMixer::DecibelsToGain(float decibels) {

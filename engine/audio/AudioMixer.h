@@ -49,7 +49,8 @@ public:
     std::shared_ptr<AudioMixerGroup> FindGroup(const std::string& name);
     AudioMixerGroup* masterGroup() const { return groups_.empty() ? nullptr : groups_.front().get(); }
     // The linear gain of a source routed to `group` (its own volume and its parents'); a source
-    // with no group plays through the master group.
+    // with no group plays through the master group. Kept per group, worked out again when a
+    // volume changes: every playing source asks for it every frame.
     float Gain(const AudioMixerGroup* group) const;
 
     static float DecibelsToGain(float decibels);
@@ -60,9 +61,11 @@ private:
         int group = -1;
     };
     int FindGroupIndex(const std::string& name) const;
+    void UpdateGains();
 
     std::vector<std::unique_ptr<AudioMixerGroup>> groups_;
     std::vector<Parameter> parameters_;
+    std::vector<float> gains_;  // per group, as Gain gives them
 };
 
 }  // namespace lapline

@@ -77,17 +77,14 @@ glm::quat QuaternionMath::FromToRotation(const glm::vec3& from, const glm::vec3&
     return glm::normalize(glm::quat(s * 0.5f, axis.x / s, axis.y / s, axis.z / s));
 }
 
-float QuaternionMath::Dot(const glm::quat& a, const glm::quat& b) { return glm::dot(a, b); }
-
-float QuaternionMath::Angle(const glm::quat& a, const glm::quat& b) {
-    const float d = std::min(std::fabs(Dot(Normalize(a), Normalize(b))), 1.f);
-    return d > 1.f - 1e-6f ? 0.f : 2.f * std::acos(d) * Mathf::kRad2Deg;
-}
+float QuaternionMath::Angle(const glm::quat& a, const glm::quat& b) { return AngleOfUnits(Normalize(a), Normalize(b)); }
 
 glm::quat QuaternionMath::RotateTowards(const glm::quat& from, const glm::quat& to, float maxDegreesDelta) {
-    const float angle = Angle(from, to);
+    // Angle and Slerp would each normalise both ends: done once here, with the same results.
+    const glm::quat a = Normalize(from), b = Normalize(to);
+    const float angle = AngleOfUnits(a, b);
     if (angle == 0.f || maxDegreesDelta >= angle) return to;
-    return Slerp(from, to, maxDegreesDelta / angle);
+    return SlerpOfUnits(a, b, Mathf::Clamp01(maxDegreesDelta / angle));
 }
 
 glm::quat QuaternionMath::Slerp(const glm::quat& a, const glm::quat& b, float t) {
@@ -95,8 +92,17 @@ glm::quat QuaternionMath::Slerp(const glm::quat& a, const glm::quat& b, float t)
 }
 
 glm::quat QuaternionMath::SlerpUnclamped(const glm::quat& a, const glm::quat& b, float t) {
+    return SlerpOfUnits(Normalize(a), Normalize(b), t);
+}
+
+float QuaternionMath::AngleOfUnits(const glm::quat& a, const glm::quat& b) {
+    const float d = std::min(std::fabs(Dot(a, b)), 1.f);
+    return d > 1.f - 1e-6f ? 0.f : 2.f * std::acos(d) * Mathf::kRad2Deg;
+}
+
+glm::quat QuaternionMath::SlerpOfUnits(const glm::quat& a, const glm::quat& b, float t) {
     // glm::slerp flips b when the dot is negative, so it always takes the short way.
-    return Normalize(glm::slerp(Normalize(a), Normalize(b), t));
+    return Normalize(glm::slerp(a, b, t));
 }
 
 glm::quat QuaternionMath::Lerp(const glm::quat& a, const glm::quat& b, float t) {
@@ -104,18 +110,6 @@ glm::quat QuaternionMath::Lerp(const glm::quat& a, const glm::quat& b, float t) 
     const glm::quat end = Dot(a, b) < 0.f ? -b : b;
     return Normalize(glm::quat(a.w + (end.w - a.w) * t, a.x + (end.x - a.x) * t, a.y + (end.y - a.y) * t,
                                a.z + (end.z - a.z) * t));
-}
-
-glm::quat QuaternionMath::Normalize(const glm::quat& q) {
-    const float len = std::sqrt(Dot(q, q));
-    if (!(len > 1e-12f)) return Identity();
-    return q / len;
-}
-
-glm::quat QuaternionMath::Inverse(const glm::quat& q) {
-    const float sqr = Dot(q, q);
-    if (!(sqr > 1e-24f)) return Identity();
-    return glm::conjugate(q) / sqr;
 }
 
 }  // namespace lapline

@@ -1,4 +1,6 @@
 #pragma once
+#include <cmath>
+
 #include "engine/math/Glm.h"
 
 namespace lapline {
@@ -40,6 +42,24 @@ public:
     // a * b: b is applied first, then a.
     static glm::quat Multiply(const glm::quat& a, const glm::quat& b) { return a * b; }
     static glm::vec3 Rotate(const glm::quat& q, const glm::vec3& v) { return q * v; }
+
+private:
+    // Angle and SlerpUnclamped of rotations already normalised.
+    static float AngleOfUnits(const glm::quat& a, const glm::quat& b);
+    static glm::quat SlerpOfUnits(const glm::quat& a, const glm::quat& b, float t);
 };
+
+// The small helpers are inline: the cars and the camera call them many times a frame.
+inline float QuaternionMath::Dot(const glm::quat& a, const glm::quat& b) { return glm::dot(a, b); }
+inline glm::quat QuaternionMath::Normalize(const glm::quat& q) {
+    const float len = std::sqrt(Dot(q, q));
+    if (!(len > 1e-12f)) return Identity();
+    return q / len;
+}
+inline glm::quat QuaternionMath::Inverse(const glm::quat& q) {
+    const float sqr = Dot(q, q);
+    if (!(sqr > 1e-24f)) return Identity();
+    return glm::conjugate(q) / sqr;
+}
 
 }  // namespace lapline

@@ -7,37 +7,8 @@
 
 namespace lapline {
 
-glm::vec3 Vector3Math::Normalize(const glm::vec3& v) {
-    const float m = Magnitude(v);
-    if (m > kEpsilon) return v / m;
-    return Zero();
-}
-
-float Vector3Math::Magnitude(const glm::vec3& v) { return std::sqrt(SqrMagnitude(v)); }
-
-float Vector3Math::SqrMagnitude(const glm::vec3& v) { return v.x * v.x + v.y * v.y + v.z * v.z; }
-
-float Vector3Math::Distance(const glm::vec3& a, const glm::vec3& b) { return Magnitude(a - b); }
-
-float Vector3Math::Dot(const glm::vec3& a, const glm::vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-
-glm::vec3 Vector3Math::Cross(const glm::vec3& a, const glm::vec3& b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
-glm::vec3 Vector3Math::Scale(const glm::vec3& a, const glm::vec3& b) { return a * b; }
-
 glm::vec3 Vector3Math::Lerp(const glm::vec3& a, const glm::vec3& b, float t) {
     return LerpUnclamped(a, b, Mathf::Clamp01(t));
-}
-
-glm::vec3 Vector3Math::LerpUnclamped(const glm::vec3& a, const glm::vec3& b, float t) { return a + (b - a) * t; }
-
-glm::vec3 Vector3Math::MoveTowards(const glm::vec3& current, const glm::vec3& target, float maxDistanceDelta) {
-    const glm::vec3 to = target - current;
-    const float sqr = SqrMagnitude(to);
-    if (sqr == 0.f || (maxDistanceDelta >= 0.f && sqr <= maxDistanceDelta * maxDistanceDelta)) return target;
-    return current + to / std::sqrt(sqr) * maxDistanceDelta;
 }
 
 namespace {
@@ -107,14 +78,6 @@ glm::vec3 Vector3Math::ProjectOnPlane(const glm::vec3& v, const glm::vec3& plane
 glm::vec3 Vector3Math::Reflect(const glm::vec3& inDirection, const glm::vec3& inNormal) {
     return inDirection - 2.f * Dot(inNormal, inDirection) * inNormal;
 }
-
-glm::vec3 Vector3Math::ClampMagnitude(const glm::vec3& v, float maxLength) {
-    const float sqr = SqrMagnitude(v);
-    if (sqr > maxLength * maxLength) return v / std::sqrt(sqr) * std::max(0.f, maxLength);
-    return v;
-}
-
-glm::vec3 Vector3Math::Perpendicular(const glm::vec3& n) { return {-n.z, 0.f, n.x}; }
 
 glm::vec3 Vector3Math::SmoothDamp(const glm::vec3& current, const glm::vec3& targetIn, glm::vec3& currentVelocity,
                                   float smoothTime, float maxSpeed, float deltaTime) {

@@ -1,4 +1,7 @@
 #pragma once
+#include <algorithm>
+#include <cmath>
+
 #include "engine/math/Glm.h"
 
 namespace lapline {
@@ -53,5 +56,33 @@ public:
     static glm::vec3 SmoothDamp(const glm::vec3& current, const glm::vec3& target, glm::vec3& currentVelocity,
                                 float smoothTime, float maxSpeed, float deltaTime);
 };
+
+// The small helpers are inline: the cars and the camera call them many times a frame.
+inline float Vector3Math::SqrMagnitude(const glm::vec3& v) { return v.x * v.x + v.y * v.y + v.z * v.z; }
+inline float Vector3Math::Magnitude(const glm::vec3& v) { return std::sqrt(SqrMagnitude(v)); }
+inline glm::vec3 Vector3Math::Normalize(const glm::vec3& v) {
+    const float m = Magnitude(v);
+    if (m > kEpsilon) return v / m;
+    return Zero();
+}
+inline float Vector3Math::Distance(const glm::vec3& a, const glm::vec3& b) { return Magnitude(a - b); }
+inline float Vector3Math::Dot(const glm::vec3& a, const glm::vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline glm::vec3 Vector3Math::Cross(const glm::vec3& a, const glm::vec3& b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+inline glm::vec3 Vector3Math::Scale(const glm::vec3& a, const glm::vec3& b) { return a * b; }
+inline glm::vec3 Vector3Math::LerpUnclamped(const glm::vec3& a, const glm::vec3& b, float t) { return a + (b - a) * t; }
+inline glm::vec3 Vector3Math::MoveTowards(const glm::vec3& current, const glm::vec3& target, float maxDistanceDelta) {
+    const glm::vec3 to = target - current;
+    const float sqr = SqrMagnitude(to);
+    if (sqr == 0.f || (maxDistanceDelta >= 0.f && sqr <= maxDistanceDelta * maxDistanceDelta)) return target;
+    return current + to / std::sqrt(sqr) * maxDistanceDelta;
+}
+inline glm::vec3 Vector3Math::ClampMagnitude(const glm::vec3& v, float maxLength) {
+    const float sqr = SqrMagnitude(v);
+    if (sqr > maxLength * maxLength) return v / std::sqrt(sqr) * std::max(0.f, maxLength);
+    return v;
+}
+inline glm::vec3 Vector3Math::Perpendicular(const glm::vec3& n) { return {-n.z, 0.f, n.x}; }
 
 }  // namespace lapline

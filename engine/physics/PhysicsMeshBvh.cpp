@@ -159,23 +159,48 @@ void PhysicsMeshBvh::BuildColumns(std::span<const btQuantizedBvhNode> leaves) {
     }
     columnCount_[0] = columns(0);
     columnCount_[1] = columns(1);
-    const std::size_t total = static_cast<std::size_t>(columnCount_[0]) * columnCount_[1];
-    columnStart_.assign(total + 1, 0);
-    auto forEachColumn = [&](const btQuantizedBvhNode& leaf, auto&& use) {
-        const unsigned int x0 = leaf.m_quantizedAabbMin[0] >> columnShift_[0], x1 = leaf.m_quantizedAabbMax[0] >> columnShift_[0];
-        const unsigned int z0 = leaf.m_quantizedAabbMin[2] >> columnShift_[1], z1 = leaf.m_quantizedAabbMax[2] >> columnShift_[1];
-        for (unsigned int z = z0; z <= z1; ++z) {
-            for (unsigned int x = x0; x <= x1; ++x) {
-                use(static_cast<std::size_t>(z) * columnCount_[0] + x);
-            }
-        }
+    const std::size_t width = columnCount_[0], depth = columnCount_[1];
+    const std::size_t total = width * depth;
+    const unsigned int shiftX = columnShift_[0], shiftZ = columnShift_[1];
+    struct Span {
+        std::size_t x0, x1, z0, z1;
     };
-    for (const btQuantizedBvhNode& leaf : leaves) forEachColumn(leaf, [&](std::size_t c) { ++columnStart_[c + 1]; });
+    auto spanOf = [&](const btQuantizedBvhNode& leaf) {
+        auto column = [](unsigned short q, unsigned int shift) { return static_cast<std::size_t>(q >> shift); };
+        return Span{column(leaf.m_quantizedAabbMin[0], shiftX), column(leaf.m_quantizedAabbMax[0], shiftX),
+                    column(leaf.m_quantizedAabbMin[2], shiftZ), column(leaf.m_quantizedAabbMax[2], shiftZ)};
+    };
+    // How many leaves meet each column, without walking each leaf's columns: every leaf marks the
+    // corners of its rectangle of columns in a grid one larger each way (+1, -1 along x, the
+    // same negated one row past its end along z), and sums along x, then along z, leave each
+    // column its count.
+    std::vector<int> marks((width + 1) * (depth + 1), 0);
+    for (const btQuantizedBvhNode& leaf : leaves) {
+        const Span s = spanOf(leaf);
+        const std::size_t row0 = s.z0 * (width + 1), row1 = (s.z1 + 1) * (width + 1);
+        ++marks[row0 + s.x0];
+        --marks[row0 + s.x1 + 1];
+        --marks[row1 + s.x0];
+        ++marks[row1 + s.x1 + 1];
+    }
+    columnStart_.assign(total + 1, 0);
+    std::vector<int> above(width, 0);  // the column counts of the row before
+    for (std::size_t z = 0; z < depth; ++z) {
+        int run = 0;
+        for (std::size_t x = 0; x < width; ++x) {
+            run += marks[z * (width + 1) + x];
+            above[x] += run;
+            columnStart_[z * width + x + 1] = above[x];
+        }
+    }
     for (std::size_t c = 1; c <= total; ++c) columnStart_[c] += columnStart_[c - 1];
     columnLeaves_.resize(static_cast<std::size_t>(columnStart_[total]));
     std::vector<int> next(columnStart_.begin(), columnStart_.end() - 1);
     for (const btQuantizedBvhNode& leaf : leaves) {
-        forEachColumn(leaf, [&](std::size_t c) { columnLeaves_[static_cast<std::size_t>(next[c]++)] = leaf; });
+        const Span s = spanOf(leaf);
+        for (std::size_t z = s.z0; z <= s.z1; ++z) {
+            for (std::size_t x = s.x0; x <= s.x1; ++x) columnLeaves_[static_cast<std::size_t>(next[z * width + x]++)] = leaf;
+        }
     }
 }
 

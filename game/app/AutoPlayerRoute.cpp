@@ -89,6 +89,64 @@ struct Interval {
     bool empty = true;
 };
 
+// The smoothing passes over the closed line of points centre[i] + normal[i] x offset[i]: in each,
+// points 1 to n - 1 in turn (point 0, the start, is never moved) take their over-relaxed best
+// offset given their two neighbours on either side, the earlier ones already moved in this pass.
+// A pass is one long chain of dependent arithmetic (each point waits for the one before), so its
+// cost is the chain's length: the points are kept in x and z arrays beside the offsets, with
+// copies of the points across the loop's closing at both ends, so that no point is recomputed
+// and no neighbour index is wrapped, and the points just moved stay in registers. Every value
+// comes from the same operations in the same order as point by point: the line is the same to
+// the last bit.
+void Smooth(const std::vector<glm::vec2>& centre, const std::vector<glm::vec2>& normal, const std::vector<float>& lo,
+            const std::vector<float>& hi, int iterations, std::vector<float>& offset) {
+    const std::size_t n = centre.size();
+    // Point i at [i + 2]; [1] is point n - 1 and [n + 2], [n + 3] are points 0 and 1.
+    std::vector<float> x(n + 4), z(n + 4);
+    for (std::size_t i = 0; i < n; ++i) {
+        x[i + 2] = centre[i].x + normal[i].x * offset[i];
+        z[i + 2] = centre[i].y + normal[i].y * offset[i];
+    }
+    x[1] = x[n + 1];
+    z[1] = z[n + 1];
+    x[n + 2] = x[2];
+    z[n + 2] = z[2];
+    x[n + 3] = x[3];
+    z[n + 3] = z[3];
+    constexpr float kNear = 1.f + 4.f * kBending, kFar = kBending, kSum = 2.f + 6.f * kBending;
+    // Moves point i, given its neighbours' points (the two before it already moved this pass),
+    // and returns its new point in x and z.
+    auto move = [&](std::size_t i, float x2, float x1, float z2, float z1, float& xi, float& zi) {
+        const std::size_t p = i + 2;
+        const float tx = ((x1 + x[p + 1]) * kNear - (x2 + x[p + 2]) * kFar) / kSum;
+        const float tz = ((z1 + z[p + 1]) * kNear - (z2 + z[p + 2]) * kFar) / kSum;
+        const float best = (tx - centre[i].x) * normal[i].x + (tz - centre[i].y) * normal[i].y;
+        const float o = std::clamp(offset[i] + (best - offset[i]) * kOverRelaxation, lo[i], hi[i]);
+        offset[i] = o;
+        xi = centre[i].x + normal[i].x * o;
+        zi = centre[i].y + normal[i].y * o;
+        x[p] = xi;
+        z[p] = zi;
+    };
+    for (int it = 0; it < iterations; ++it) {
+        // The two points before the one being moved ride along in registers: the chain from one
+        // point to the next does not go through memory.
+        float x2 = x[1], x1 = x[2], z2 = z[1], z1 = z[2], xi = 0.f, zi = 0.f;
+        move(1, x2, x1, z2, z1, xi, zi);
+        x[n + 3] = xi;  // point n - 1 sees the moved point 1 as its second neighbour
+        z[n + 3] = zi;
+        for (std::size_t i = 2; i < n; ++i) {
+            x2 = x1;
+            x1 = xi;
+            z2 = z1;
+            z1 = zi;
+            move(i, x2, x1, z2, z1, xi, zi);
+        }
+        x[1] = x[n + 1];  // and the next pass's point 1 sees the moved point n - 1
+        z[1] = z[n + 1];
+    }
+}
+
 }  // namespace
 
 float AutoPlayerRoute::Distance(const Footprint& f, const glm::vec2& point) {
@@ -159,12 +217,10 @@ AutoPlayerRoute::Result AutoPlayerRoute::Plan(const std::vector<glm::vec3>& cent
     const float lateralStep = std::max(1.f, 2.f * halfPiste / static_cast<float>(kMaxLateralSteps));
     const float corridor = std::max(0.f, halfPiste - settings.edgeMargin);
     std::vector<float> lo(centre.size(), -corridor), hi(centre.size(), corridor);
-    std::vector<bool> fixed(centre.size(), false);
 
     // The start is where the route begins and ends: fixed.
     const float startOffset = glm::dot(Flat(start) - centre[0], normal[0]);
     lo[0] = hi[0] = startOffset;
-    fixed[0] = true;
 
     // The checkpoint: the nearest centre point keeps an offset that passes within the radius.
     int k = 0;
@@ -233,28 +289,11 @@ AutoPlayerRoute::Result AutoPlayerRoute::Plan(const std::vector<glm::vec3>& cent
     // Smoothing: each point in turn takes the offset, within its bounds, that minimises the
     // line's length (squared first differences, which pull it taut across the bends) plus its
     // bending (squared second differences, weighted so that a bend is rounded over a few points
-    // rather than kinked at an apex), until the line settles.
+    // rather than kinked at an apex), until the line settles. The start (point 0) stays put.
     std::vector<float> offset(centre.size());
     for (std::size_t i = 0; i < centre.size(); ++i) offset[i] = std::clamp(0.f, lo[i], hi[i]);
+    Smooth(centre, normal, lo, hi, settings.iterations, offset);
     auto point = [&](int i) { return centre[at(i)] + normal[at(i)] * offset[at(i)]; };
-    // The passes wrap their neighbours' indices by a compare rather than a division: the same
-    // points as at(), since a neighbour is never more than two points past either end.
-    auto near = [n](int i) { return static_cast<std::size_t>(i < 0 ? i + n : (i >= n ? i - n : i)); };
-    auto nearPoint = [&](int i) {
-        const std::size_t j = near(i);
-        return centre[j] + normal[j] * offset[j];
-    };
-    for (int it = 0; it < settings.iterations; ++it) {
-        for (int i = 1; i < n; ++i) {
-            const std::size_t ii = static_cast<std::size_t>(i);
-            if (fixed[ii]) continue;
-            const glm::vec2 target = ((nearPoint(i - 1) + nearPoint(i + 1)) * (1.f + 4.f * kBending) -
-                                      (nearPoint(i - 2) + nearPoint(i + 2)) * kBending) /
-                                     (2.f + 6.f * kBending);
-            const float best = glm::dot(target - centre[ii], normal[ii]);
-            offset[ii] = std::clamp(offset[ii] + (best - offset[ii]) * kOverRelaxation, lo[ii], hi[ii]);
-        }
-    }
 
     result.points.reserve(centre.size() + 1);
     for (int i = 0; i < n; ++i) {

@@ -13,14 +13,16 @@
 namespace lapline {
 
 void AutoBoost::Update() {
-    if (!s) return;
+    const SplineRunner* runner = s.get();
+    if (!runner) return;
     const float now = Time::time();
     const bool phase = wasBoost ? now < timeMustLeaveBoost : now > timeCanEnterBoost;
-    CarDriver* driver = s->driver.get();
+    CarDriver* driver = runner->driver.get();
     if (phase && driver) {
-        const glm::vec3 velocity = driver->rb ? driver->rb->velocity() : glm::vec3(0.f);
+        const Rigidbody* body = driver->rb.get();
+        const glm::vec3 velocity = body ? body->velocity() : glm::vec3(0.f);
         const float h = glm::dot(Vector3Math::Normalize(velocity),
-                                 Vector3Math::Normalize(s->currentTargetPos() - s->transform()->position()));
+                                 Vector3Math::Normalize(runner->currentTargetPos() - runner->transform()->position()));
         if (h > dotValueMinToBoost) {
             if (!wasBoost) timeMustLeaveBoost = now + Draw(minMax_MaxTimeBoost);
             driver->Boost();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <glm/geometric.hpp>
 
@@ -33,13 +34,23 @@ void CameraPoses::Awake() {
     if (!section) section = GetComponentInParent<Section>(true);
 }
 
-bool CameraPoses::LoopBounds(glm::vec3& centre, float& halfX, float& halfZ) const {
-    if (!section || section->basePath.empty()) return false;
-    glm::vec3 lo = section->basePath.front(), hi = lo;
-    for (const glm::vec3& p : section->basePath) {
+void CameraPoses::UpdatePathBounds(const std::vector<glm::vec3>& path) const {
+    if (path.size() == boundsPath_.size() && std::memcmp(path.data(), boundsPath_.data(), path.size() * sizeof(glm::vec3)) == 0)
+        return;
+    boundsPath_.assign(path.begin(), path.end());
+    glm::vec3 lo = path.front(), hi = lo;
+    for (const glm::vec3& p : path) {
         lo = glm::min(lo, p);
         hi = glm::max(hi, p);
     }
+    boundsLo_ = lo;
+    boundsHi_ = hi;
+}
+
+bool CameraPoses::LoopBounds(glm::vec3& centre, float& halfX, float& halfZ) const {
+    if (!section || section->basePath.empty()) return false;
+    UpdatePathBounds(section->basePath);
+    const glm::vec3 lo = boundsLo_, hi = boundsHi_;
     const float around = section->pisteWidth * 0.5f + overviewMargin;
     centre = glm::vec3((lo.x + hi.x) * 0.5f, 0.f, (lo.z + hi.z) * 0.5f);
     halfX = (hi.x - lo.x) * 0.5f + around;
@@ -63,8 +74,8 @@ CameraPoses::Pose CameraPoses::Overview(float fovDegrees, float aspect) const {
     if (!LoopBounds(centre, halfX, halfZ)) return Pose{transform()->position(), QuaternionMath::Euler(90.f, 0.f, 0.f)};
     const float height = FitDistance(halfX, halfZ, fovDegrees, aspect);
     // Straight down with +z up the screen and +x to the right.
-    return Pose{centre + glm::vec3(0.f, height, 0.f),
-                QuaternionMath::LookRotation(glm::vec3(0.f, -1.f, 0.f), glm::vec3(0.f, 0.f, 1.f))};
+    static const glm::quat kLookingDown = QuaternionMath::LookRotation(glm::vec3(0.f, -1.f, 0.f), glm::vec3(0.f, 0.f, 1.f));
+    return Pose{centre + glm::vec3(0.f, height, 0.f), kLookingDown};
 }
 
 CameraPoses::Pose CameraPoses::Crash(float fovDegrees, float aspect) const {

@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
@@ -59,6 +61,12 @@ public:
 private:
     // Centre and half extents (x, z) of the road's footprint, margin included; false without a path.
     bool LoopBounds(glm::vec3& centre, float& halfX, float& halfZ) const;
+    // The corners of the section's base path, worked out again only when the path differs from
+    // the copy they were taken from (a compare of its bytes costs far less than the scan; the
+    // overview asks every frame).
+    void UpdatePathBounds(const std::vector<glm::vec3>& path) const;
+    mutable std::vector<glm::vec3> boundsPath_;
+    mutable glm::vec3 boundsLo_{0.f}, boundsHi_{0.f};
     // Height above the ground at which a straight-down lens sees the half extents.
     static float FitDistance(float halfX, float halfZ, float fovDegrees, float aspect);
 };

@@ -81,17 +81,20 @@ void CarDriver::Update() {
     if (currentBoost > 0.f)
         currentBoost = Mathf::MoveTowards(currentBoost, 0.f, core->player.racerDef.boostLosePerSecond * dt);
     currentMass = Mathf::Lerp(mass, massOnBoost, Mathf::InverseLerp(0.f, def.boostSpeed, currentBoost));
-    currentSpeed = rb ? glm::length(rb->velocity()) : 0.f;
+    const Rigidbody* body = rb.get();
+    currentSpeed = body ? glm::length(body->velocity()) : 0.f;
 }
 
 void CarDriver::FixedUpdate() {
-    if (!rb) return;
+    // The body is looked up once: nothing in the step destroys it.
+    Rigidbody* body = rb.get();
+    if (!body) return;
     if (!isRunning) {
-        rb->SetVelocity(glm::vec3(0.f));
+        body->SetVelocity(glm::vec3(0.f));
         currentBoost = 0.f;
         return;
     }
-    WatchForJam();
+    WatchForJam(*body);
     const bool onPiste = TestPiste();
     float v = onPiste ? def.speed.y : def.speed.x;
     const float a = v < currentSpeed ? def.decceleration : def.acceleration;
@@ -99,11 +102,11 @@ void CarDriver::FixedUpdate() {
     const float d = std::max(a + v, 0.f);
     ApplyRotation(ReachedRotation());
 
-    const glm::vec3 u = rb->velocity();
+    const glm::vec3 u = body->velocity();
     const glm::vec3 heading = Vector3Math::Normalize(desiredDirection);
     const glm::vec3 w = heading * d;
     const glm::vec3 steering = Vector3Math::ClampMagnitude(w - u, steerMaxForce) / currentMass;
-    rb->SetVelocity(Vector3Math::ClampMagnitude(u + steering, def.speed.y + currentBoost));
+    body->SetVelocity(Vector3Math::ClampMagnitude(u + steering, def.speed.y + currentBoost));
 
     const bool boosted = IsBoostedNow();
     if (boosted != boostLastFrame) boosted ? PlayAll(boostFx) : StopAll(boostFx);
@@ -165,10 +168,10 @@ void CarDriver::Unpark() {
     parkedLayers.clear();
 }
 
-void CarDriver::WatchForJam() {
-    if (stoppedLayer.LayerIndex() <= 0 || !rb) return;
+void CarDriver::WatchForJam(const Rigidbody& body) {
+    if (stoppedLayer.LayerIndex() <= 0) return;
     const float now = Time::fixedTime();
-    const glm::vec3 at = rb->position();
+    const glm::vec3 at = body.position();
     if (!watching) {
         watching = true;
         watchedSince = now;
@@ -230,7 +233,10 @@ glm::quat CarDriver::LookRotationOfHeading() const {
 }
 
 const glm::quat& CarDriver::ReachedRotation() {
-    if (IsZero(currentRotation)) currentRotation = rb ? rb->rotation() : transform()->rotation();
+    if (IsZero(currentRotation)) {
+        const Rigidbody* body = rb.get();
+        currentRotation = body ? body->rotation() : transform()->rotation();
+    }
     return currentRotation;
 }
 
@@ -259,7 +265,7 @@ void CarDriver::ApplyRotation(const glm::quat& rotation) {
     if (rotationApplied && rotation == appliedRotation &&
         std::abs(glm::dot(transform()->rotation(), rotation)) > 1.f - 1e-6f)
         return;
-    if (rb) rb->SetRotation(rotation);
+    if (Rigidbody* body = rb.get()) body->SetRotation(rotation);
     else transform()->SetRotation(rotation);
     rotationApplied = true;
     appliedRotation = rotation;
@@ -267,16 +273,16 @@ void CarDriver::ApplyRotation(const glm::quat& rotation) {
 
 void CarDriver::PlayAll(const std::vector<Ref<ParticleSystem>>& systems) {
     for (auto& system : systems)
-        if (system) system->Play();
+        if (ParticleSystem* p = system.get()) p->Play();
 }
 
 void CarDriver::StopAll(const std::vector<Ref<ParticleSystem>>& systems) {
     for (auto& system : systems)
-        if (system) system->Stop();
+        if (ParticleSystem* p = system.get()) p->Stop();
 }
 
 void CarDriver::SetEmitting(const Ref<TrailRenderer>& trail, bool emitting) {
-    if (trail) trail->emitting = emitting;
+    if (TrailRenderer* t = trail.get()) t->emitting = emitting;
 }
 
 void CarDriver::Fields(FieldVisitor& v) {

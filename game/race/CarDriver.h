@@ -115,7 +115,7 @@ private:
     void Park();
     void Unpark();
     // The jam watch of a running car, once per physics step.
-    void WatchForJam();
+    void WatchForJam(const Rigidbody& body);
 
     // The colliders' own layers while the car is parked on stoppedLayer.
     std::vector<std::pair<Ref<GameObject>, int>> parkedLayers;

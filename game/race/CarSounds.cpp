@@ -34,39 +34,51 @@ void CarSounds::Fields(FieldVisitor& v) {
     v("skidFadePerSecond", skidFadePerSecond);
 }
 
-void CarSounds::Start() { lastForward = transform()->forward(); }
+void CarSounds::Start() {
+    const glm::vec3 forward = transform()->forward();
+    lastForwardLength = glm::length(forward);
+    if (lastForwardLength > 1e-4f) lastForwardUnit = glm::normalize(forward);
+}
 
 void CarSounds::Update() {
     const float dt = Time::deltaTime();
-    const bool wrecked = !driver || driver->HasCrashed();
+    // Each reference is looked up once: nothing here destroys what it names.
+    const CarDriver* car = driver.get();
+    const bool wrecked = !car || car->HasCrashed();
     // The heading's change over the frame, on the ground plane.
-    glm::vec3 forward = transform()->forward();
-    forward.y = 0.f;
-    if (dt > 0.f && glm::length(forward) > 1e-4f && glm::length(lastForward) > 1e-4f) {
-        const float c = glm::dot(glm::normalize(forward), glm::normalize(lastForward));
-        turnRate = std::acos(std::clamp(c, -1.f, 1.f)) * Mathf::kRad2Deg / dt;
+    if (dt > 0.f) {
+        glm::vec3 forward = transform()->forward();
+        forward.y = 0.f;
+        const float length = glm::length(forward);
+        const glm::vec3 unit = length > 1e-4f ? glm::normalize(forward) : glm::vec3(0.f);
+        if (length > 1e-4f && lastForwardLength > 1e-4f) {
+            const float c = glm::dot(unit, lastForwardUnit);
+            turnRate = std::acos(std::clamp(c, -1.f, 1.f)) * Mathf::kRad2Deg / dt;
+        }
+        lastForwardLength = length;
+        lastForwardUnit = unit;
     }
-    if (dt > 0.f) lastForward = forward;
 
-    const float speed = driver && driver->rb ? glm::length(driver->rb->velocity()) : 0.f;
+    const Rigidbody* body = car ? car->rb.get() : nullptr;
+    const float speed = body ? glm::length(body->velocity()) : 0.f;
     const float s = Mathf::InverseLerp(0.f, topSpeed, speed);
-    if (engineSource) {
+    if (AudioSource* engine = engineSource.get()) {
         if (wrecked) {
-            if (engineSource->isPlaying()) engineSource->Stop();
+            if (engine->isPlaying()) engine->Stop();
         } else {
-            if (!engineSource->isPlaying()) engineSource->Play();
-            engineSource->pitch = Mathf::Lerp(idlePitch, topPitch, s);
-            engineSource->volume = Mathf::Lerp(idleVolume, topVolume, s);
+            if (!engine->isPlaying()) engine->Play();
+            engine->pitch = Mathf::Lerp(idlePitch, topPitch, s);
+            engine->volume = Mathf::Lerp(idleVolume, topVolume, s);
         }
     }
-    if (skidSource) {
-        const bool running = driver && driver->isRunning && !wrecked;
+    if (AudioSource* skid = skidSource.get()) {
+        const bool running = car && car->isRunning && !wrecked;
         const float target = running ? skidVolume * Mathf::InverseLerp(skidTurnRate, fullSkidTurnRate, turnRate) * s : 0.f;
-        skidSource->volume = Mathf::MoveTowards(skidSource->volume, target, skidFadePerSecond * std::max(dt, 0.f));
-        if (wrecked && skidSource->isPlaying()) skidSource->Stop();
-        else if (!wrecked && !skidSource->isPlaying()) skidSource->Play();
+        skid->volume = Mathf::MoveTowards(skid->volume, target, skidFadePerSecond * std::max(dt, 0.f));
+        if (wrecked && skid->isPlaying()) skid->Stop();
+        else if (!wrecked && !skid->isPlaying()) skid->Play();
     }
-    const bool boosted = driver && !wrecked && driver->boostLastFrame;
+    const bool boosted = car && !wrecked && car->boostLastFrame;
     if (boosted && !boostedLastFrame) boostSfx.Play(transform());
     boostedLastFrame = boosted;
 }

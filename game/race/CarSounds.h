@@ -38,7 +38,9 @@ public:
     float turnRate = 0.f;
 
 private:
-    glm::vec3 lastForward{0.f};
+    // The last heading on the ground, compared with the next frame's: its length and direction.
+    float lastForwardLength = 0.f;
+    glm::vec3 lastForwardUnit{0.f};
     bool boostedLastFrame = false;
 };
 

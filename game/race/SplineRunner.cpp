@@ -22,7 +22,20 @@ float DistanceSquared(const glm::vec3& a, const glm::vec3& b) {
     const glm::vec3 d = a - b;
     return glm::dot(d, d);
 }
-int Wrap(int index, int count) { return ((index % count) + count) % count; }
+// The index within [0, count); the divisions only for one outside it.
+int Wrap(int index, int count) {
+    if (index >= 0 && index < count) return index;
+    return ((index % count) + count) % count;
+}
+// Inlined into the per-frame target update, which projects onto two segments.
+inline glm::vec3 NearestPointOnSegment(const glm::vec3& origin, const glm::vec3& end, const glm::vec3& point) {
+    const glm::vec3 line = end - origin;
+    const float length = glm::length(line);
+    if (length <= Vector3Math::kEpsilon) return origin;
+    const glm::vec3 direction = line / length;
+    const float along = glm::clamp(glm::dot(point - origin, direction), 0.f, length);
+    return origin + direction * along;
+}
 }  // namespace
 
 void SplineRunner::Setup(Section& owner) {
@@ -92,12 +105,7 @@ std::pair<int, float> SplineRunner::FindClosestIdx(int minIdx, int maxAdvance, c
 }
 
 glm::vec3 SplineRunner::FindNearestPointOnLine(const glm::vec3& origin, const glm::vec3& end, const glm::vec3& point) {
-    const glm::vec3 line = end - origin;
-    const float length = glm::length(line);
-    if (length <= Vector3Math::kEpsilon) return origin;
-    const glm::vec3 direction = line / length;
-    const float along = glm::clamp(glm::dot(point - origin, direction), 0.f, length);
-    return origin + direction * along;
+    return NearestPointOnSegment(origin, end, point);
 }
 
 void SplineRunner::UpdateTarget(int minIdx) { UpdateTarget(minIdx, transform()->position()); }
@@ -110,35 +118,39 @@ void SplineRunner::UpdateTarget(int minIdx, const glm::vec3& position) {
     const CarDriver* car = driver.get();
     const float a = distanceToTargetOverSpeed.Evaluate(car ? car->currentSpeed : 0.f);
 
-    // Project the car onto the segments towards the waypoints two before and two after.
-    currentTargetPos_ = waypoints[i];
-    const glm::vec3& prev = waypoints[Wrap(i + n - 2, n)];
-    const glm::vec3& next = waypoints[Wrap(i + 2, n)];
-    glm::vec3 projected = currentTargetPos_;
-    const glm::vec3 q = FindNearestPointOnLine(currentTargetPos_, prev, position);
+    // Project the car onto the segments towards the waypoints two before and two after. The walk
+    // below keeps its point in a local: written through `this` it would be stored and loaded
+    // again at every step (the waypoints might alias it).
+    const glm::vec3* const points = waypoints.data();
+    const glm::vec3 nearest = points[i];
+    const glm::vec3& prev = points[Wrap(i - 2, n)];
+    const glm::vec3& next = points[Wrap(i + 2, n)];
+    glm::vec3 projected = nearest;
+    const glm::vec3 q = NearestPointOnSegment(nearest, prev, position);
     if (DistanceSquared(position, q) < d2) {
         projected = q;
     } else {
-        const glm::vec3 q2 = FindNearestPointOnLine(currentTargetPos_, next, position);
+        const glm::vec3 q2 = NearestPointOnSegment(nearest, next, position);
         if (DistanceSquared(position, q2) < d2) projected = q2;
     }
-    currentTargetPos_ = projected;
     nearestSmoothPointOnLine = projected;
 
     // Walk ahead. s is the path length walked from the projected point; the last segment is
     // entered by s - a from its start.
+    glm::vec3 target = projected;
     float s = 0.f;
     int j = i;  // in [0, n): the next index wraps by a compare
     for (int steps = 0; steps < 100; ++steps) {
         const int ahead = j + 1 == n ? 0 : j + 1;
-        s += glm::distance(currentTargetPos_, waypoints[ahead]);
+        s += glm::distance(target, points[ahead]);
         if (a < s) {
-            currentTargetPos_ = Vector3Math::MoveTowards(currentTargetPos_, waypoints[ahead], s - a);
-            return;
+            target = Vector3Math::MoveTowards(target, points[ahead], s - a);
+            break;
         }
-        currentTargetPos_ = waypoints[ahead];
+        target = points[ahead];
         j = ahead;
     }
+    currentTargetPos_ = target;
 }
 
 void SplineRunner::MoveDistance(float distanceToMake) {

@@ -342,6 +342,17 @@ TEST(MathQuaternion, RotateTowardsAndInterpolation) {
     const glm::quat goal = Q::Euler(0, 20, 0);
     for (int i = 0; i < 100; ++i) q = Q::RotateTowards(q, goal, 5);
     EXPECT_EQ(Q::Angle(q, goal), 0.f);
+    // Part of the way it is exactly the slerp by its share of the angle, ends of any length and
+    // either sign included (cars turn with it: their races depend on every bit).
+    const glm::quat ends[][2] = {{Q::Euler(10, 200, 30) * 2.f, Q::Euler(0, 20, 0) * 0.5f},
+                                 {Q::Euler(80, -40, 5), -Q::Euler(85, -30, 0) * 3.f},
+                                 {glm::quat(0.9f, 0.1f, 0.3f, 0.f), glm::quat(0.2f, 0.f, 1.1f, 0.4f)}};
+    for (const auto& e : ends) {
+        const float angle = Q::Angle(e[0], e[1]);
+        const glm::quat step = Q::RotateTowards(e[0], e[1], 3.f);
+        const glm::quat slerp = Q::Slerp(e[0], e[1], 3.f / angle);
+        EXPECT_EQ(step, slerp) << angle;
+    }
 }
 
 TEST(MathQuaternion, AxisFromToInverse) {

@@ -290,6 +290,26 @@ TEST_F(CameraRig, DrawingShowsTheWholeLoopFromAboveAndTheRaceChasesTheCar) {
     EXPECT_LT(rig->cam->transform()->position().z, car->transform()->position().z) << "from behind (-z)";
 }
 
+TEST_F(CameraRig, TheOverviewFollowsTheBasePathWhenItChangesInPlace) {
+    SplineRunner* car = SectionWithCar();
+    rig->Setup(car->transform());
+    Frame();
+    const glm::vec3 before = rig->cam->transform()->position();
+    // The same number of points, moved 300 units along +z and the one furthest in +x 100 further.
+    for (glm::vec3& p : section->basePath) p.z += 300.f;
+    section->basePath[0].x += 100.f;
+    Frame();
+    const glm::vec3 after = rig->cam->transform()->position();
+    EXPECT_NEAR(after.x, before.x + 50.f, 1e-3f);
+    EXPECT_NEAR(after.z, before.z + 300.f, 1e-3f);
+    EXPECT_GT(after.y, before.y) << "higher, for the wider loop";
+    for (const glm::vec3& p : section->basePath) {
+        const glm::vec3 v = Viewport(p);
+        EXPECT_GT(v.x, 0.f);
+        EXPECT_LT(v.x, 1.f);
+    }
+}
+
 TEST_F(CameraRig, WinAndCrashHaveTheirOwnFramings) {
     SplineRunner* car = SectionWithCar();
     rig->Setup(car->transform());
