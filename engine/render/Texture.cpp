@@ -71,10 +71,7 @@ std::shared_ptr<Texture> Texture::SoftDot(int size) {
             img.SetPixel(x, y, glm::u8vec4(255, 255, 255, static_cast<std::uint8_t>(alpha * 255.f + 0.5f)));
         }
     }
-    // Smoothed without mipmaps: the fall-off is already smooth, so smaller levels would only blur
-    // it (particles look the same), and on Mesa's software rasteriser a mipmapped particle texture
-    // held the particle draw for about 5 ms a frame.
-    return std::make_shared<Texture>(std::move(img), Filter::Linear, Wrap::Clamp);
+    return std::make_shared<Texture>(std::move(img), Filter::Bilinear, Wrap::Clamp);
 }
 
 std::shared_ptr<Texture> Texture::Solid(const glm::vec4& color) {
