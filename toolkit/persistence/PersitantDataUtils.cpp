@@ -37,10 +37,12 @@ PersitantDataUtils::LoadResult PersitantDataUtils::KeepUnreadable(const std::str
 
 bool PersitantDataUtils::WriteText(std::string_view subPath, const std::string& text) {
     const std::string full = GetFullPersitantPath(subPath);
-    if (full.empty() || !SafeFile::WriteAtomic(full, text)) {
-        Log::Error("Saving " + std::string(subPath) + " failed; the data in memory is kept");
+    const std::string failed = "Saving " + std::string(subPath) + " failed; the data in memory is kept";
+    if (full.empty()) {
+        Log::Error(failed);
         return false;
     }
+    SafeFile::WriteAtomicInBackground(full, text, failed);
     return true;
 }
 
