@@ -76,7 +76,7 @@ private:
     // Parses the file into `out`: Loaded, Missing (silently), Unavailable (the read failed; the
     // file is left alone), or KeptAside/Unavailable for a file that is not JSON.
     static LoadResult ReadJsonFile(const std::string& fullPath, Json& out);
-    static bool WriteText(std::string_view subPath, const std::string& text);
+    static bool WriteText(std::string_view subPath, std::string text);
     // Logs `reason` and moves the file aside, naming where it went: KeptAside, or Unavailable
     // when it could not be moved.
     static LoadResult KeepUnreadable(const std::string& fullPath, const std::string& reason);
