@@ -18,8 +18,8 @@ public:
     // that died mid-write.
     static bool WriteAtomic(const std::string& path, std::string_view bytes);
     // Called with the path after each successful WriteAtomic, on the thread that wrote (the browser
-    // build, which writes on its only thread, writes its storage back then); one hook at a time,
-    // null for none.
+    // build, which writes on its only thread, writes its storage back then); it must not call this
+    // class. One hook at a time, null for none.
     using WriteHook = void (*)(const std::string& path);
     static void SetWriteHook(WriteHook hook);
 
