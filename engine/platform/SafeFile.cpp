@@ -265,7 +265,7 @@ public:
     }
 
     void Submit(Job job) {
-        std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
         // A replace still waiting (not running) is superseded by a newer one of the same path.
         if (!job.append && jobs_.size() > (running_ ? 1u : 0u)) {
             Job& last = jobs_.back();
@@ -278,6 +278,7 @@ public:
         jobs_.push_back(std::move(job));
         pending_.store(jobs_.size(), std::memory_order_release);
         if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+        lock.unlock();  // the woken thread does not have to wait for this one's lock
         work_.notify_one();
     }
 
