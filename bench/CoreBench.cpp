@@ -1,5 +1,6 @@
 // Engine core costs: one Update dispatch per behaviour, cloning a prefab-sized subtree, world
-// reads of a car-like hierarchy after its root moves, component lookups and event calls.
+// reads of a car-like hierarchy after its root moves, component lookups and event calls, and the
+// per-frame work of particle effects that nothing draws.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -10,7 +11,10 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/core/Log.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/render/ParticleSystem.h"
 
 using namespace lapline;
 
@@ -132,6 +136,30 @@ static void BM_ChildReadsAfterParentWrite(benchmark::State& state) {
 }
 BENCHMARK(BM_ChildReadsAfterParentWrite);
 
+// As the race does: cars under a shared parent are placed every step, and their world
+// positions (only those) are read a few times before the next placement.
+static void BM_PositionReadsAfterWrite(benchmark::State& state) {
+    Scene scene;
+    GameObject* level = GameObject::Create("level", &scene);
+    level->transform()->SetLocalPosition({0.f, -1.f, 3.f});
+    std::vector<Transform*> cars;
+    for (int i = 0; i < 5; ++i) {
+        GameObject* car = GameObject::Create("car", level->transform());
+        for (int k = 0; k < 6; ++k) GameObject::Create("part", car->transform())->transform()->SetLocalPosition({k, 0.5f, 1.f});
+        cars.push_back(car->transform());
+    }
+    float angle = 0.f;
+    for (auto _ : state) {
+        angle += 0.01f;
+        for (Transform* car : cars) {
+            car->SetPositionAndRotation({angle, 0.f, 2.f * angle}, glm::angleAxis(angle, glm::vec3(0.f, 1.f, 0.f)));
+            for (int r = 0; r < 3; ++r) benchmark::DoNotOptimize(car->position());
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(cars.size()));
+}
+BENCHMARK(BM_PositionReadsAfterWrite);
+
 // A lookup of the last of five components, and of a base class the component derives from.
 static void BM_GetComponent(benchmark::State& state) {
     Scene scene;
@@ -160,5 +188,27 @@ static void BM_EventInvoke8(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 8);
 }
 BENCHMARK(BM_EventInvoke8);
+
+// Ten effects as on a race's cars (dust, sparks: world space, a steady rate, particles of a
+// second or so), frames played headless: emission and ageing only, nothing drawn.
+static void BM_ParticlesUndrawn(benchmark::State& state) {
+    Time::Reset();
+    Scene scene;
+    Engine engine(scene);
+    for (int i = 0; i < 10; ++i) {
+        GameObject* go = GameObject::Create("fx", &scene);
+        go->SetActive(false);
+        auto* ps = go->AddComponent<ParticleSystem>();
+        ps->simulationSpace = ParticleSystem::SimulationSpace::World;
+        ps->rateOverTime = 25.f;
+        ps->startLifetime = 0.8f + 0.05f * i;
+        ps->gravityModifier = 0.3f;
+        go->SetActive(true);
+    }
+    for (int f = 0; f < 120; ++f) engine.Frame(1.f / 60.f);
+    for (auto _ : state) engine.Frame(1.f / 60.f);
+    state.SetItemsProcessed(state.iterations() * 10);
+}
+BENCHMARK(BM_ParticlesUndrawn);
 
 BENCHMARK_MAIN();

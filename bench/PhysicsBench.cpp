@@ -7,7 +7,8 @@
 // The road's collision data: BM_RoadColliderBuild makes it as the server does (tree and, per
 // triangle at its first edge contact, the internal-edge data), BM_RoadColliderBuildBullet with
 // Bullet's own builders (tree and every triangle's edge data up front); BM_RoadEdgeInfoPerTriangle
-// is the deferred share, per triangle; BM_PisteRay is a car's downward ray onto the race's road;
+// is the deferred share, per triangle; BM_PisteRay is a car's downward ray onto the race's road
+// (/0) and onto a road shaped like the game's generated ones (/1);
 // BM_RoadCarBoxQuery/0 and /1 walk Bullet's tree and ours for the triangles under a car.
 #include <benchmark/benchmark.h>
 
@@ -406,12 +407,52 @@ void BM_RoadEdgeInfoPerTriangle(benchmark::State& state) {
 }
 BENCHMARK(BM_RoadEdgeInfoPerTriangle)->Unit(benchmark::kMicrosecond);
 
-// A car's piste ray as the game casts it: straight down from above the road onto the race's
-// 7,680-triangle road, hinted with the triangle hit last and keeping a cache, five cars' rays
-// stepping 0.7 along their lanes. The road's column grid answers them; the counters say how
-// many columns it has and how many leaves it lists per triangle.
+// A road shaped like the game's generated ones: rows across the road 3 apart, the piste 80 wide
+// in four quads of 20, three quads of 2 on each border rising to 1.5; its long thin triangles
+// turning round the ring make many boxes overlap (the game's tracks test ~4 to ~8 triangles per
+// ray), 16,800 triangles.
+Road BuildWideRoad() {
+    constexpr int kSegments = 840, kBorder = 3, kPiste = 4, kAcrossWide = 2 * kBorder + kPiste;
+    constexpr float kWideRadius = 400.0f;
+    Road road;
+    const auto offset = [&](int k) {
+        if (k <= kBorder) return -40.0f - 2.0f * static_cast<float>(kBorder - k);
+        if (k <= kBorder + kPiste) return -40.0f + 20.0f * static_cast<float>(k - kBorder);
+        return 40.0f + 2.0f * static_cast<float>(k - kBorder - kPiste);
+    };
+    const auto height = [&](int k) {
+        return k < kBorder ? 0.5f * static_cast<float>(kBorder - k) : (k > kBorder + kPiste ? 0.5f * static_cast<float>(k - kBorder - kPiste) : 0.0f);
+    };
+    for (int s = 0; s <= kSegments; ++s) {
+        const float a = 2.0f * 3.14159265f * static_cast<float>(s) / kSegments;
+        const glm::vec3 radial(std::cos(a), 0.0f, std::sin(a));
+        for (int k = 0; k <= kAcrossWide; ++k) road.vertices.push_back(radial * (kWideRadius + offset(k)) + glm::vec3(0, height(k), 0));
+    }
+    const auto at = [](int s, int k) { return static_cast<std::uint32_t>(s * (kAcrossWide + 1) + k); };
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int s = 0; s < kSegments; ++s) {
+            for (int k = 0; k < kAcrossWide; ++k) {
+                const bool piste = k >= kBorder && k < kBorder + kPiste;
+                if (piste != (pass == 0)) continue;
+                road.indices.insert(road.indices.end(), {at(s, k), at(s + 1, k), at(s + 1, k + 1),
+                                                         at(s, k), at(s + 1, k + 1), at(s, k + 1)});
+            }
+        }
+        if (pass == 0) road.pisteTriangles = static_cast<int>(road.indices.size() / 3);
+    }
+    return road;
+}
+
+// A car's piste ray as the game casts it: straight down from above the road, hinted with the
+// triangle hit last and keeping a cache, five cars' rays stepping 0.7 along their lanes; /0 on
+// the race's 7,680-triangle ring road, /1 on the game-shaped road above. The road's column grid
+// answers them; the counters say how many columns it has and how many leaves it lists per
+// triangle.
 void BM_PisteRay(benchmark::State& state) {
-    const Road road = BuildRoad(kRaceSegments, kRaceRadius);
+    const bool wide = state.range(0) == 1;
+    const Road road = wide ? BuildWideRoad() : BuildRoad(kRaceSegments, kRaceRadius);
+    const float radius = wide ? 400.0f : kRaceRadius;
+    const float laneStep = wide ? 17.0f : 6.0f;
     PhysicsWorld world;
     PhysicsShapeDef shape;
     shape.type = PhysicsShapeType::Mesh;
@@ -425,7 +466,7 @@ void BM_PisteRay(benchmark::State& state) {
     };
     std::vector<Car> cars(kRaceCars);
     for (int i = 0; i < kRaceCars; ++i) {
-        cars[static_cast<std::size_t>(i)].lane = kRaceRadius + static_cast<float>(i % 3 - 1) * 6.0f;
+        cars[static_cast<std::size_t>(i)].lane = radius + static_cast<float>(i % 3 - 1) * laneStep;
         cars[static_cast<std::size_t>(i)].angle = 0.05f * static_cast<float>(i);
     }
     long hits = 0;
@@ -441,14 +482,14 @@ void BM_PisteRay(benchmark::State& state) {
         }
     }
     state.counters["hitRate"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
-    RoadArrays arrays(BuildRoad(kRaceSegments, kRaceRadius));
+    RoadArrays arrays(road);
     PhysicsMeshBvh tree;
     tree.Build(arrays.vertices, arrays.indices, arrays.aabbMin, arrays.aabbMax);
     state.counters["columns"] = static_cast<double>(tree.ColumnCount());
     state.counters["leavesPerTriangle"] =
         static_cast<double>(tree.ColumnEntryCount()) / static_cast<double>(arrays.indices.size() / 3);
 }
-BENCHMARK(BM_PisteRay)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_PisteRay)->Arg(0)->Arg(1)->Unit(benchmark::kNanosecond);
 
 struct CountTriangles final : btNodeOverlapCallback {
     long count = 0;

@@ -183,6 +183,9 @@ int main(int argc, char** argv) {
         }
         Bleed(page, pageW, pageH);
         const std::string file = stem + "_" + std::to_string(p) + ".png";
+        // Rows unfiltered: about the same size here (flat colours compress well either way), and
+        // the game decodes the page about three times faster than with per-row chosen filters.
+        stbi_write_force_png_filter = 0;
         if (!stbi_write_png((dir + file).c_str(), pageW, pageH, 4, page.data(), pageW * 4)) {
             return Fail("cannot write " + dir + file), 1;
         }

@@ -1,11 +1,10 @@
 // lapline: the game. Loads the main scene and runs the frame loop, in a window or headless.
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/assets/Prefabs.h"
@@ -140,14 +139,17 @@ int main(int argc, char** argv) {
     // A window when playing; headless, an offscreen one only when a screenshot is wanted, and
     // otherwise a back end that draws nothing and costs nothing.
     std::unique_ptr<Window> window;
+    std::optional<Window::Opening> opening;
+    glm::ivec2 windowSize(Screen::kDefaultWidth, Screen::kDefaultHeight);
     if (!options.headless || !options.screenshot.empty()) {
-        // The first screen's glyphs are drawn on worker threads while the window, the sounds
+        // The first screen's glyphs are drawn on a worker thread while the window, the sounds
         // and the scene load, instead of on the first frame (the browser build has no threads).
+        // One worker: the main thread and the window's opening need the cores more (with three,
+        // the first frame came later on a loaded machine); what it has not reached when a label
+        // asks is drawn there.
 #ifndef __EMSCRIPTEN__
-        if (ui::Font* display = ui::FontLibrary::Get("Display")) {
-            const int threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()) - 1, 1, 3);
-            ui::GlyphAtlas::Prewarm(*display, ui::GlyphAtlas::CommonCharacters(), threads);
-        }
+        if (ui::Font* display = ui::FontLibrary::Get("Display"))
+            ui::GlyphAtlas::Prewarm(*display, ui::GlyphAtlas::CommonCharacters(), 1);
 #endif
         Window::Options wo;
         wo.mode = options.headless ? Window::Mode::Offscreen : Window::Mode::Visible;
@@ -157,22 +159,13 @@ int main(int argc, char** argv) {
             wo.height = options.windowHeight;
             wo.fitToDisplay = false;
         }
-        window = Window::Create(wo);
-        if (!window) {
-            std::fprintf(stderr, "lapline: no window with an OpenGL 3.3 context could be opened\n");
-            return 1;
-        }
-        Screen::SetSize(window->drawableSize().x, window->drawableSize().y);
-        // Gamepads play in a window: their events come through its event pump.
-        if (!options.headless) Gamepads::Start();
+        // The window opens on a worker thread while the scene loads here; it is taken, and the
+        // renderer started on it, before the first frame.
+        opening.emplace(Window::OpenInBackground(wo));
+        windowSize = {wo.width, wo.height};
     }
-    std::unique_ptr<RenderBackend> backend;
-    if (window) backend = GlRenderBackend::Create(*window);
-    if (window && !backend) {
-        std::fprintf(stderr, "lapline: the OpenGL renderer could not start\n");
-        return 1;
-    }
-    if (!backend) backend = std::make_unique<NullRenderBackend>();
+    // Until the window is there, the scene loads against a back end of the size asked.
+    auto backend = std::make_unique<NullRenderBackend>(windowSize);
 
     // Systems run in this order within each phase of the frame: input first, physics on the
     // fixed steps, rendering last. In headless runs the input script is the only source.
@@ -221,6 +214,22 @@ int main(int argc, char** argv) {
         return 2;
     }
     errors.Report();
+    if (opening) {
+        window = opening->Finish();
+        if (!window) {
+            std::fprintf(stderr, "lapline: no window with an OpenGL 3.3 context could be opened\n");
+            return 1;
+        }
+        Screen::SetSize(window->drawableSize().x, window->drawableSize().y);
+        // Gamepads play in a window: their events come through its event pump.
+        if (!options.headless) Gamepads::Start();
+        std::unique_ptr<GlRenderBackend> gl = GlRenderBackend::Create(*window);
+        if (!gl) {
+            std::fprintf(stderr, "lapline: the OpenGL renderer could not start\n");
+            return 1;
+        }
+        render.SetBackend(std::move(gl));
+    }
     // The built-in player touches the screen through the same input system as a finger; with an
     // input script, the script is the finger and the bot only taps the game's controls.
     if (options.autoplay) {

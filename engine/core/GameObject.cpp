@@ -40,6 +40,7 @@ void GameObject::SetLayer(int layer) {
         Log::Error("Layer " + std::to_string(layer) + " is outside 0-31 on " + name_);
         return;
     }
+    if (layer != layer_) ++layerVersion_;
     layer_ = layer;
 }
 

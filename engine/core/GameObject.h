@@ -105,6 +105,9 @@ public:
     // of one subtree (a canvas) is still good while this stays at the version it was built at.
     static std::uint64_t EverywhereVersion() { return everywhereVersion_; }  // the last such change
     std::uint64_t subtreeVersion() const { return subtreeVersion_ > everywhereVersion_ ? subtreeVersion_ : everywhereVersion_; }
+    // Bumped whenever any object's layer is set to another one (what systems read of layers is
+    // still good while this stays).
+    static std::uint64_t LayerVersion() { return layerVersion_; }
 
     // Walks this object and its descendants depth-first (parent before children).
     template <class F> void ForEachInHierarchy(F&& f) {
@@ -144,6 +147,7 @@ private:
     std::uint64_t subtreeVersion_ = 0;
     static inline std::uint64_t hierarchyVersion_ = 1;
     static inline std::uint64_t everywhereVersion_ = 1;
+    static inline std::uint64_t layerVersion_ = 1;
 };
 
 template <class T> T* Component::GetComponent() const { return gameObject_->GetComponent<T>(); }

@@ -24,6 +24,8 @@ void Transform::Fields(FieldVisitor& v) {
 
 void Transform::MarkDirty() {
     dirty_ = true;
+    positionStale_ = true;
+    rotationStale_ = true;
     inverseDirty_ = true;
     version_ = ++stamps_;
     versionStale_ = true;
@@ -34,8 +36,10 @@ void Transform::MarkDescendantsDirty() {
     if (!gameObject()) return;
     for (auto& ch : gameObject()->children()) {
         Transform* t = ch->transform();
-        if (t->dirty_ && t->versionStale_) continue;  // and so is everything below it
+        if (t->dirty_ && t->positionStale_ && t->rotationStale_ && t->versionStale_) continue;  // and so is everything below it
         t->dirty_ = true;
+        t->positionStale_ = true;
+        t->rotationStale_ = true;
         t->inverseDirty_ = true;
         t->versionStale_ = true;
         t->MarkDescendantsDirty();
@@ -62,6 +66,12 @@ glm::mat4 LocalMatrix(const glm::vec3& p, const glm::quat& q, const glm::vec3& s
                      glm::vec4(p, 1.f));
 }
 
+// The point `p` placed by `a` (bottom row 0 0 0 1), term for term as the full product sums it:
+// the translation column of MulAffine(a, b) when b's is (p, 1).
+glm::vec3 AffinePoint(const glm::mat4& a, const glm::vec3& p) {
+    return glm::vec3(a[0]) * p.x + glm::vec3(a[1]) * p.y + glm::vec3(a[2]) * p.z + glm::vec3(a[3]);
+}
+
 // a * b for two placements (bottom rows 0 0 0 1), term for term as the full product sums them.
 glm::mat4 MulAffine(const glm::mat4& a, const glm::mat4& b) {
     glm::mat4 out;
@@ -69,8 +79,7 @@ glm::mat4 MulAffine(const glm::mat4& a, const glm::mat4& b) {
         const glm::vec4& c = b[j];
         out[j] = glm::vec4(glm::vec3(a[0]) * c.x + glm::vec3(a[1]) * c.y + glm::vec3(a[2]) * c.z, 0.f);
     }
-    const glm::vec4& t = b[3];
-    out[3] = glm::vec4(glm::vec3(a[0]) * t.x + glm::vec3(a[1]) * t.y + glm::vec3(a[2]) * t.z + glm::vec3(a[3]), 1.f);
+    out[3] = glm::vec4(AffinePoint(a, glm::vec3(b[3])), 1.f);
     return out;
 }
 }  // namespace
@@ -88,6 +97,8 @@ void Transform::Resolve() const {
         worldScale_ = localScale_;
     }
     dirty_ = false;
+    positionStale_ = false;
+    rotationStale_ = false;
 }
 
 const glm::mat4& Transform::WorldInverse() const {
@@ -129,10 +140,24 @@ const glm::mat4& Transform::localToWorldMatrix() const {
 
 glm::mat4 Transform::worldToLocalMatrix() const { return WorldInverse(); }
 
-glm::vec3 Transform::position() const { return glm::vec3(localToWorldMatrix()[3]); }
+// A position or a rotation read alone works out only what it returns, the same value the full
+// composition gives: a moved object's position and heading are asked for far more often than its
+// whole matrix.
+glm::vec3 Transform::position() const {
+    if (dirty_ && positionStale_) {
+        const Transform* p = parent();
+        world_[3] = glm::vec4(p ? AffinePoint(p->localToWorldMatrix(), localPosition_) : localPosition_, 1.f);
+        positionStale_ = false;
+    }
+    return glm::vec3(world_[3]);
+}
 
 glm::quat Transform::rotation() const {
-    if (dirty_) Resolve();
+    if (dirty_ && rotationStale_) {
+        const Transform* p = parent();
+        worldRotation_ = p ? p->rotation() * localRotation_ : localRotation_;
+        rotationStale_ = false;
+    }
     return worldRotation_;
 }
 

@@ -16,6 +16,8 @@ namespace lapline {
 // recomputes them from the (by then clean) parent. Marking stops at a descendant that is already
 // dirty, since its own descendants are too: only reads clean a transform, and a read cleans every
 // ancestor first. So a car turned several times between two reads pays for its children once.
+// A position read works out the world position alone (from the parent's matrix), a rotation read
+// the world rotation alone (from the parent's), while the rest is stale.
 // Writing the value a transform already has changes nothing and marks nothing.
 class Transform final : public Component {
     LAPLINE_COMPONENT(Transform, Component)
@@ -97,7 +99,11 @@ private:
     mutable glm::mat4 worldInverse_{1.f};
     mutable glm::quat worldRotation_{1.f, 0.f, 0.f, 0.f};
     mutable glm::vec3 worldScale_{1.f};
+    // world_, worldRotation_ and worldScale_ are stale; positionStale_, rotationStale_: world_[3],
+    // worldRotation_ are too (a position or rotation read fills in that alone).
     mutable bool dirty_ = true;
+    mutable bool positionStale_ = true;
+    mutable bool rotationStale_ = true;
     mutable bool inverseDirty_ = true;
     // version() as last worked out, valid while !versionStale_ (kept like the world cache: a
     // change marks the descendants whose version was read since, and a read cleans the

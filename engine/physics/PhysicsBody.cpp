@@ -206,7 +206,11 @@ btVector3 PhysicsBody::PoseOrigin() const {
 btTransform PhysicsBody::FrameOf(const btTransform& pose) const { return offsetRoot_ ? pose * rootOffset_ : pose; }
 
 btVector3 PhysicsBody::FrameArm() const {
-    return offsetRoot_ ? Object()->getWorldTransform().getOrigin() - Pose().getOrigin() : btVector3(0, 0, 0);
+    if (!offsetRoot_) return btVector3(0, 0, 0);
+    // Pose()'s origin, worked out as there (a transform's product takes its origin this way).
+    const btTransform& frame = Object()->getWorldTransform();
+    const btVector3& back = rootOffsetInverse_.getOrigin();
+    return frame.getOrigin() - (offsetMovesOnly_ ? frame.getOrigin() + frame.getBasis() * back : frame(back));
 }
 
 void PhysicsBody::ApplyType(PhysicsBodyType newType) {
@@ -280,6 +284,11 @@ void PhysicsBody::ApplyLocks() {
     };
     rigidBody->setAngularFactor(factor(freezeRotation));
     rigidBody->setLinearFactor(factor(freezePosition));
+    // A body that may not turn at all keeps a zero angular velocity: Bullet's gyroscopic term
+    // (worked out for every body each step) is zero for it, and is left out.
+    const bool turns = !(freezeRotation.x && freezeRotation.y && freezeRotation.z);
+    const int gyroscopic = BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+    rigidBody->setFlags(turns ? rigidBody->getFlags() | gyroscopic : rigidBody->getFlags() & ~gyroscopic);
 }
 
 void PhysicsBody::ApplyDamping(float dt) {

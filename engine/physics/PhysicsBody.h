@@ -25,7 +25,7 @@ class PhysicsMeshShape;
 // One body of the physics server and everything Bullet needs for it: the collision object (a
 // rigid body, or a ghost object for a trigger), its shapes and, per shape, the caller's data.
 // Internal to PhysicsWorld; the Bullet object's user pointer leads back here.
-class PhysicsBody {
+class alignas(64) PhysicsBody {
 public:
     // Bits kept in the collision object's user index 2, read by the broadphase pair filter.
     static constexpr int kKindStatic = 1;
@@ -92,6 +92,7 @@ public:
     btCollisionObject* Object() const;
     bool IsDynamic() const { return !isTrigger && type == PhysicsBodyType::Dynamic; }
 
+    // What a velocity or pose read touches comes first: the object's first two cache lines.
     std::uint32_t slot;
     std::uint32_t generation;
     PhysicsBodyType type;
@@ -99,6 +100,8 @@ public:
     bool inWorld = false;
     bool pendingDestroy = false;
     bool boundsStale = false;  // placed since its broadphase bounds were last computed
+    std::unique_ptr<btRigidBody> rigidBody;
+    std::unique_ptr<btPairCachingGhostObject> ghost;
     float mass;
     float drag;
     float angularDrag;
@@ -107,6 +110,14 @@ public:
     glm::bvec3 freezePosition;
     std::int32_t group = 1;
     std::int32_t mask = -1;
+
+private:
+    bool offsetRoot_ = false;
+    bool offsetMovesOnly_ = false;
+    btTransform rootOffsetInverse_;
+    btTransform rootOffset_;
+
+public:
     glm::vec3 velocityBeforeStep{0.0f};
     glm::vec3 pendingAngularAcceleration{0.0f};  // applied at the next step
 
@@ -114,8 +125,6 @@ public:
     int meshChild = -1;  // first child that is a mesh (meshes inside compounds report no child)
     bool rootIsCompound = false;
 
-    std::unique_ptr<btRigidBody> rigidBody;
-    std::unique_ptr<btPairCachingGhostObject> ghost;
     // Bodies whose pairs with this one are never tested (slots), kept to unlink both sides.
     std::vector<std::uint32_t> ignored;
 
@@ -126,10 +135,6 @@ private:
     std::vector<std::unique_ptr<btCollisionShape>> ownedShapes_;
     std::vector<std::shared_ptr<PhysicsMeshShape>> meshes_;
     btCollisionShape* root_ = nullptr;
-    bool offsetRoot_ = false;
-    bool offsetMovesOnly_ = false;
-    btTransform rootOffset_;
-    btTransform rootOffsetInverse_;
     std::vector<PhysicsShapeDef> shapeDefs_;
 };
 

@@ -14,6 +14,7 @@
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include "engine/physics/PhysicsMeshBvh.h"
+#include "engine/physics/PhysicsRayTriangle.h"
 #include "engine/physics/PhysicsTriangleInfoMap.h"
 
 namespace lapline {
@@ -90,6 +91,9 @@ PhysicsMeshShape::PhysicsMeshShape(std::span<const glm::vec3> vertices,
     const std::size_t second = mirrored ? 2 : 1;
     const std::size_t third = mirrored ? 1 : 2;
     indices_.resize(indices.size() - indices.size() % 3);
+    // Left unwritten (no pages touched) until rays reach them.
+    rayTriangles_.reset(new PhysicsRayTriangle[indices_.size() / 3]);
+    rayTrianglesMade_.assign((indices_.size() / 3 + 63) / 64, 0);
     // The bounds of the triangles' corners (unused vertices left out), as Bullet's shape would
     // compute them, and then again for the tree, in six passes over the triangles.
     float lowX = BT_LARGE_FLOAT, lowY = BT_LARGE_FLOAT, lowZ = BT_LARGE_FLOAT;
@@ -141,22 +145,9 @@ PhysicsMeshShape::~PhysicsMeshShape() = default;
 
 namespace {
 
-// Bullet's own ray-triangle test, keeping the closest hit.
-class ClosestTriangle final : public btTriangleRaycastCallback {
-public:
-    using btTriangleRaycastCallback::btTriangleRaycastCallback;
-    btScalar reportHit(const btVector3& hitNormalLocal, btScalar hitFraction, int, int triangleIndex) override {
-        normal = hitNormalLocal;
-        triangle = triangleIndex;
-        return hitFraction;
-    }
-    btVector3 normal{0, 0, 0};
-    int triangle = -1;
-};
-
-bool Report(const ClosestTriangle& ray, float& fraction, btVector3& normal, int& triangle) {
+bool Report(const PhysicsTriangleRay& ray, float& fraction, btVector3& normal, int& triangle) {
     if (ray.triangle < 0) return false;
-    fraction = ray.m_hitFraction;
+    fraction = ray.fraction;
     normal = ray.normal;
     triangle = ray.triangle;
     return true;
@@ -164,21 +155,32 @@ bool Report(const ClosestTriangle& ray, float& fraction, btVector3& normal, int&
 
 }  // namespace
 
+inline const PhysicsRayTriangle& PhysicsMeshShape::RayTriangle(int t) const {
+    const auto i = static_cast<std::size_t>(t);
+    if (rayTrianglesMade_[i / 64] >> (i % 64) & 1u) [[likely]] return rayTriangles_[i];
+    return MakeRayTriangle(t);
+}
+
+const PhysicsRayTriangle& PhysicsMeshShape::MakeRayTriangle(int t) const {
+    const auto i = static_cast<std::size_t>(t);
+    btVector3 corners[3];
+    for (std::size_t j = 0; j < 3; ++j) {
+        const float* p = &vertices_[3 * static_cast<std::size_t>(indices_[3 * i + j])];
+        corners[j].setValue(p[0], p[1], p[2]);
+    }
+    rayTriangles_[i] = PhysicsRayTriangle(corners[0], corners[1], corners[2]);
+    rayTrianglesMade_[i / 64] |= std::uint64_t{1} << (i % 64);
+    return rayTriangles_[i];
+}
+
 bool PhysicsMeshShape::Raycast(const btVector3& from, const btVector3& to, unsigned int flags, int hint,
                                float& fraction, btVector3& normal, int& triangle, PhysicsRayCache* cache) const {
-    ClosestTriangle ray(from, to, flags);
+    PhysicsTriangleRay ray(from, to, flags);
     const int count = TriangleCount();
-    auto test = [&](int t) {
-        btVector3 corners[3];
-        for (int j = 0; j < 3; ++j) {
-            const float* p = &vertices_[3 * static_cast<std::size_t>(indices_[3 * static_cast<std::size_t>(t) + j])];
-            corners[j].setValue(p[0], p[1], p[2]);
-        }
-        ray.processTriangle(corners, 0, t);
-    };
+    auto test = [&](int t) { ray.Test(RayTriangle(t), t); };
     if (hint >= 0 && hint < count) test(hint);
     // Only what lies before the best hit so far can be closer.
-    const btVector3 end = from.lerp(to, ray.m_hitFraction);
+    const btVector3 end = from.lerp(to, ray.fraction);
     btVector3 lo = from, hi = from;
     lo.setMin(end);
     hi.setMax(end);

@@ -16,6 +16,7 @@ class btTriangleIndexVertexArray;
 namespace lapline {
 
 class PhysicsMeshBvh;
+struct PhysicsRayTriangle;
 class PhysicsTriangleInfoMap;
 
 // A triangle mesh ready for collision, built once per (mesh, scale) and shared by every body
@@ -58,6 +59,8 @@ public:
     static void InstallInternalEdgeCallback();
 
 private:
+    const PhysicsRayTriangle& RayTriangle(int triangle) const;
+    const PhysicsRayTriangle& MakeRayTriangle(int triangle) const;
     void FillRayCache(PhysicsRayCache& cache, const btVector3& from, const btVector3& to, const unsigned short* qlo,
                       const unsigned short* qhi) const;
 
@@ -65,6 +68,10 @@ private:
     glm::vec3 scale_;
     std::vector<float> vertices_;
     std::vector<int> indices_;
+    // Per triangle, what the ray test reads, made at the first ray that tests the triangle (a
+    // game's rays meet few of a road's triangles; the road is rebuilt during a frame).
+    mutable std::unique_ptr<PhysicsRayTriangle[]> rayTriangles_;
+    mutable std::vector<std::uint64_t> rayTrianglesMade_;  // one bit per triangle
     std::unique_ptr<btTriangleIndexVertexArray> array_;
     std::unique_ptr<PhysicsMeshBvh> bvh_;
     std::unique_ptr<PhysicsTriangleInfoMap> edgeInfo_;

@@ -68,6 +68,7 @@ PhysicsSystem::PhysicsSystem() { Construct(); }
 
 void PhysicsSystem::Construct() {
     dispatcher_ = std::make_unique<ContactDispatcher>(*this);
+    for (std::vector<int>* list : {&live_, &moving_, &carried_}) list->reserve(256);
     previous_ = CurrentSystem();
     CurrentSystem() = this;
     ApplySettings();
@@ -132,12 +133,16 @@ void PhysicsSystem::SyncTransforms() {
 
 void PhysicsSystem::Refresh() {
     if (seenGeneration_ != Reg().generation || bindingsStale_) Reassociate();
-    for (std::size_t i = 0; i < records_.size(); ++i) {
-        if (records_[i].used) UpdateRecord(static_cast<int>(i));
-    }
+    // Each collider's object is looked at only when some object's parent or layer changed.
+    parentsMoved_ = seenHierarchy_ != GameObject::HierarchyVersion();
+    layersMoved_ = seenLayers_ != GameObject::LayerVersion();
+    for (const int index : live_) UpdateRecord(index);
+    seenHierarchy_ = GameObject::HierarchyVersion();
+    seenLayers_ = GameObject::LayerVersion();
     // A trigger carried by a rigid body never reports that body's own shapes.
-    for (Record& r : records_) {
-        if (!r.used || r.ignoreSet || !r.body.IsSet()) continue;
+    for (const int index : carried_) {
+        Record& r = records_[static_cast<std::size_t>(index)];
+        if (r.ignoreSet || !r.body.IsSet()) continue;
         Rigidbody* carrier = r.carrier.get();
         if (!carrier) continue;
         if (carrier->system_ != this || carrier->record_ < 0) continue;
@@ -225,6 +230,16 @@ void PhysicsSystem::Reassociate() {
             c->record_ = static_cast<int>(i);
         }
     }
+    live_.clear();
+    moving_.clear();
+    carried_.clear();
+    for (std::size_t i = 0; i < records_.size(); ++i) {
+        const Record& r = records_[i];
+        if (!r.used) continue;
+        live_.push_back(static_cast<int>(i));
+        if (r.rigidbody.IsSet()) moving_.push_back(static_cast<int>(i));
+        if (r.carrier.IsSet()) carried_.push_back(static_cast<int>(i));
+    }
 }
 
 int PhysicsSystem::NewRecord() {
@@ -271,10 +286,6 @@ void PhysicsSystem::UpdateRecord(int index) {
                          std::memcmp(&follow->localToWorldMatrix(), &r.placedMatrix, sizeof(glm::mat4)) == 0;
     const std::uint64_t version = unmoved ? r.syncedVersion : follow->version();
     r.followVersion = version;
-    if (fixed && !unmoved) {
-        r.placedMatrix = follow->localToWorldMatrix();
-        r.placed = true;
-    }
     auto versionOf = [follow, version](const Transform* t) { return t == follow ? version : t->version(); };
     bool changed = r.shapesDirty || !r.body.IsSet();
     for (auto& ref : r.colliders) {
@@ -284,12 +295,14 @@ void PhysicsSystem::UpdateRecord(int index) {
             changed = true;
             continue;
         }
-        if (c->isTrigger != c->boundTrigger_ || c->gameObject()->parent() != c->boundParent_) bindingsStale_ = true;
+        if (c->isTrigger != c->boundTrigger_ || (parentsMoved_ && c->gameObject()->parent() != c->boundParent_)) {
+            bindingsStale_ = true;
+        }
         if (changed) continue;
         Collider::Shape s;
         const bool has = c->Describe(s);
-        if (has != c->hasShape_ || c->layer() != c->describedLayer_ || versionOf(c->transform()) != c->shapeVersion_ ||
-            !(s == c->described_)) {
+        if (has != c->hasShape_ || (layersMoved_ && c->layer() != c->describedLayer_) ||
+            versionOf(c->transform()) != c->shapeVersion_ || !(s == c->described_)) {
             changed = true;
         }
     }
@@ -347,6 +360,7 @@ void PhysicsSystem::UpdateRecord(int index) {
                 }
                 r.body = world_.CreateBody(def, r.shapes);
                 r.syncedVersion = version;
+                if (fixed) Placed(r, *follow);
             }
         }
     }
@@ -440,22 +454,32 @@ PhysicsMeshId PhysicsSystem::MeshFor(const std::shared_ptr<Mesh>& mesh) {
 
 // Right after Refresh, which read every followed transform's version.
 void PhysicsSystem::SyncPoses() {
-    for (Record& r : records_) {
-        if (!r.used || !r.body.IsSet() || r.followVersion == r.syncedVersion) continue;
+    for (const int index : live_) {
+        Record& r = records_[static_cast<std::size_t>(index)];
+        if (!r.body.IsSet() || r.followVersion == r.syncedVersion) continue;
         const Transform* t = r.follow.get();
         if (!t) continue;
         world_.SetPose(r.body, t->position(), t->rotation());
         r.syncedVersion = r.followVersion;
+        if (!r.rigidbody.IsSet() && !r.carrier.IsSet()) Placed(r, *t);
     }
 }
 
+void PhysicsSystem::Placed(Record& r, const Transform& follow) {
+    r.placedMatrix = follow.localToWorldMatrix();
+    r.placed = true;
+}
+
 void PhysicsSystem::WriteBack() {
-    for (Record& r : records_) {
-        if (!r.used || !r.body.IsSet() || r.isKinematic) continue;
+    for (const int index : moving_) {
+        Record& r = records_[static_cast<std::size_t>(index)];
+        if (!r.body.IsSet() || r.isKinematic) continue;
         Rigidbody* rb = r.rigidbody.get();
         Transform* t = r.follow.get();
-        if (!rb || !t || !world_.IsValid(r.body)) continue;
-        t->SetPositionAndRotation(world_.GetPosition(r.body), world_.GetRotation(r.body));
+        glm::vec3 position;
+        glm::quat rotation;
+        if (!rb || !t || !world_.IsValid(r.body) || !world_.GetPose(r.body, position, rotation)) continue;
+        t->SetPositionAndRotation(position, rotation);
         const std::uint64_t version = t->version();
         r.syncedVersion = version;
         // The compound's shapes moved with their body, not on it.

@@ -85,29 +85,31 @@ public:
     static void Unregister(Rigidbody* rigidbody);
 
 private:
-    struct Record {
+    // What every step reads comes first, so that a walk over the records touches little memory.
+    struct alignas(64) Record {
         bool used = false;
-        bool keep = false;
-        bool trigger = false;
+        bool shapesDirty = true;
+        bool placed = false;
+        bool isKinematic = false;
         bool ignoreSet = false;
+        bool trigger = false;
+        bool keep = false;
+        bool useGravity = true;
         PhysicsBodyId body;
-        Ref<Rigidbody> rigidbody;  // a rigid body's compound
-        Ref<Collider> single;      // a static collider or a trigger
-        Ref<Rigidbody> carrier;    // the rigid body a trigger moves with
         Ref<Transform> follow;     // whose pose the body takes
-        std::vector<Ref<Collider>> colliders;  // shape order
-        std::vector<Collider*> next;           // scratch of Reassociate
-        std::vector<PhysicsShapeDef> shapes;   // as given to the world
+        Ref<Rigidbody> rigidbody;  // a rigid body's compound
+        Ref<Rigidbody> carrier;    // the rigid body a trigger moves with
         std::uint64_t syncedVersion = 0;  // the followed transform's version the body's pose is of
         std::uint64_t followVersion = 0;  // its version as last read (Refresh, moves by this system)
-        // A static body's: the followed transform's world matrix when its pose was last read.
-        glm::mat4 placedMatrix{1.0f};
-        bool placed = false;
-        bool shapesDirty = true;
+        std::vector<Ref<Collider>> colliders;  // shape order
         // Rigid-body fields as given to the world.
         float mass = 0.0f, drag = 0.0f, angularDrag = 0.0f;
-        bool useGravity = true, isKinematic = false;
         int constraints = 0;
+        // A static body's: the followed transform's world matrix the body was last placed at.
+        glm::mat4 placedMatrix{1.0f};
+        Ref<Collider> single;                  // a static collider or a trigger
+        std::vector<Collider*> next;           // scratch of Reassociate
+        std::vector<PhysicsShapeDef> shapes;   // as given to the world
     };
     struct MeshEntry {
         PhysicsMeshId id;
@@ -125,6 +127,8 @@ private:
     bool ComputeShape(const Record& r, Collider& c, PhysicsShapeDef& out);
     PhysicsMeshId MeshFor(const std::shared_ptr<Mesh>& mesh);
     void SyncPoses();
+    // A static body was placed at its followed transform's pose.
+    static void Placed(Record& r, const Transform& follow);
     void WriteBack();
 
     Engine* engine_ = nullptr;
@@ -132,8 +136,19 @@ private:
     PhysicsWorld world_;
     std::vector<Record> records_;
     std::vector<int> freeRecords_;
+    // Indices of the used records, in order: all of them, those of rigid bodies, those of
+    // triggers carried by one (made again with the associations).
+    std::vector<int> live_;
+    std::vector<int> moving_;
+    std::vector<int> carried_;
     std::unordered_map<std::uint64_t, MeshEntry> meshes_;  // by Mesh::id()
     std::uint64_t seenGeneration_ = 0;
+    // The object hierarchy's and the layers' versions at the last walk over the records: while
+    // they stay, no collider's parent or layer can have changed.
+    std::uint64_t seenHierarchy_ = 0;
+    std::uint64_t seenLayers_ = 0;
+    bool parentsMoved_ = true;
+    bool layersMoved_ = true;
     bool bindingsStale_ = true;
     std::unique_ptr<ContactDispatcher> dispatcher_;
     std::vector<PhysicsShapeDef> scratchShapes_;

@@ -80,6 +80,27 @@ public:
     }
 };
 
+// Bullet's world, less a step's work that is thrown away for our bodies: for its continuous
+// collision detection, the step works out each moving body's next pose once more (besides the
+// two it keeps) and uses it only for bodies given a motion threshold, which ours never are.
+class DynamicsWorld final : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+protected:
+    void createPredictiveContacts(btScalar timeStep) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            if (m_nonStaticRigidBodies[i]->getCcdSquareMotionThreshold() != 0) {
+                btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);
+                return;
+            }
+        }
+        // What Bullet's own does for bodies without a threshold.
+        releasePredictiveContacts();
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) m_nonStaticRigidBodies[i]->setHitFraction(1.0f);
+    }
+};
+
 // Bullet keeps the working lists of a step (manifolds, islands, solver rows) between steps and
 // grows them as contacts come. One step of a heap of touching boxes, taken out again at once,
 // makes room for a busy race before its first step. Run before any callback is installed: the
@@ -113,7 +134,7 @@ PhysicsWorld::PhysicsWorld() {
     dispatcher_->registerCollisionCreateFunc(TRIANGLE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, boxTriangle_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<PresizedSolver>();
-    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+    world_ = std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                        config_.get());
     WarmUp(*world_);
     world_->setGravity(bullet::ToBt(gravity_));
@@ -126,6 +147,7 @@ PhysicsWorld::PhysicsWorld() {
     tracker_ = std::make_unique<PhysicsContactTracker>();
     events_.reserve(128);
     staleBounds_.reserve(256);
+    movingSlots_.reserve(256);
     meshes_ = std::make_unique<PhysicsMeshRegistry>();
     PhysicsMeshShape::InstallInternalEdgeCallback();
     dampingDt_ = kDefaultStep;
@@ -230,6 +252,7 @@ PhysicsBodyId PhysicsWorld::CreateBody(const PhysicsBodyDef& def, std::span<cons
     bodies_[slot] = std::move(body);
     AddToWorld(b);
     if (b.isTrigger) triggerSlots_.push_back(slot);
+    if (b.rigidBody && b.type != PhysicsBodyType::Static) movingSlots_.push_back(slot);
     ++bodyCount_;
     return b.Id();
 }
@@ -277,6 +300,7 @@ void PhysicsWorld::Release(PhysicsBody& body) {
     }
     tracker_->Forget(slot);
     if (body.isTrigger) std::erase(triggerSlots_, slot);
+    std::erase(movingSlots_, slot);
     bodies_[slot].reset();
     ++generations_[slot];
     freeSlots_.push_back(slot);
@@ -433,6 +457,8 @@ void PhysicsWorld::SetBodyType(PhysicsBodyId id, PhysicsBodyType type) {
     body->ApplyLocks();
     body->ApplyDamping(dampingDt_);
     AddToWorld(*body);
+    std::erase(movingSlots_, body->slot);
+    if (body->rigidBody && type != PhysicsBodyType::Static) movingSlots_.push_back(body->slot);
     if (!body->RootMatchesMotion()) RebuildShapes(*body);
 }
 
@@ -506,6 +532,14 @@ glm::vec3 PhysicsWorld::GetPosition(PhysicsBodyId id) const {
 glm::quat PhysicsWorld::GetRotation(PhysicsBodyId id) const {
     const PhysicsBody* body = Find(id, "GetRotation");
     return body ? bullet::ToGlm(body->Pose().getRotation()) : glm::quat(1, 0, 0, 0);
+}
+
+bool PhysicsWorld::GetPose(PhysicsBodyId id, glm::vec3& position, glm::quat& rotation) const {
+    const PhysicsBody* body = Find(id, "GetPose");
+    if (!body) return false;
+    position = bullet::ToGlm(body->PoseOrigin());
+    rotation = bullet::ToGlm(body->Pose().getRotation());
+    return true;
 }
 
 // ---- motion ----
@@ -822,8 +856,9 @@ void PhysicsWorld::Step(float dt) {
     }
     const bool newDt = dt != dampingDt_;
     dampingDt_ = dt;
-    for (auto& body : bodies_) {
-        if (!body || !body->rigidBody || body->type == PhysicsBodyType::Static) continue;
+    // Each moving body on its own (in any order).
+    for (const std::uint32_t slot : movingSlots_) {
+        PhysicsBody* body = bodies_[slot].get();
         if (newDt) body->ApplyDamping(dt);
         btRigidBody& rb = *body->rigidBody;
         if (body->pendingAngularAcceleration != glm::vec3(0.0f)) {

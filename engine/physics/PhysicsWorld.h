@@ -69,6 +69,8 @@ public:
     void SetRotation(PhysicsBodyId body, const glm::quat& rotation);
     glm::vec3 GetPosition(PhysicsBodyId body) const;
     glm::quat GetRotation(PhysicsBodyId body) const;
+    // Both at once; false (and nothing written) for a stale handle.
+    bool GetPose(PhysicsBodyId body, glm::vec3& position, glm::quat& rotation) const;
 
     void SetLinearVelocity(PhysicsBodyId body, const glm::vec3& velocity);
     glm::vec3 GetLinearVelocity(PhysicsBodyId body) const;
@@ -177,6 +179,7 @@ private:
     std::vector<std::uint32_t> generations_;           // by slot, survives the body
     std::vector<std::uint32_t> freeSlots_;
     std::vector<std::uint32_t> triggerSlots_;
+    std::vector<std::uint32_t> movingSlots_;  // rigid bodies that are not static, which a step prepares
     std::vector<std::uint32_t> pendingDestroy_;
     mutable std::vector<std::uint32_t> staleBounds_;
     int solidOnLayer_[32] = {};  // solid bodies in the world with a shape on each layer  // slots of bodies placed since their bounds were

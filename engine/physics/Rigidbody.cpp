@@ -69,11 +69,16 @@ glm::quat Rigidbody::rotation() const {
 }
 
 void Rigidbody::Place(const glm::vec3& p, const glm::quat& q, bool keepPosition, bool keepRotation) {
-    const glm::vec3 pos = keepPosition ? position() : p;
-    const glm::quat rot = keepRotation ? rotation() : q;
+    const PhysicsBodyId body = Body();
+    if (!body.IsSet()) {
+        Transform* t = transform();
+        t->SetPositionAndRotation(keepPosition ? t->position() : p, keepRotation ? t->rotation() : q);
+        return;
+    }
     // The object follows at once, so that code reading the transform sees the new pose.
-    if (Body().IsSet()) PhysicsSystem::Current()->PlaceBody(*this, pos, rot);
-    else transform()->SetPositionAndRotation(pos, rot);
+    PhysicsSystem* system = PhysicsSystem::Current();
+    const PhysicsWorld& world = system->world();
+    system->PlaceBody(*this, keepPosition ? world.GetPosition(body) : p, keepRotation ? world.GetRotation(body) : q);
 }
 
 void Rigidbody::SetPosition(const glm::vec3& p) { Place(p, {}, false, true); }

@@ -16,6 +16,7 @@
 #include "engine/render/GlShaders.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/MipChain.h"
 #include "engine/render/Texture.h"
 
 namespace lapline {
@@ -51,6 +52,8 @@ bool OutsideView(const glm::mat4& mvp, const Bounds& bounds) {
     }
     return false;
 }
+
+bool IsPowerOfTwo(int n) { return n > 0 && (n & (n - 1)) == 0; }
 
 }  // namespace
 
@@ -212,6 +215,15 @@ unsigned GlRenderBackend::Upload(const Texture& texture) {
     }
     glBindTexture(GL_TEXTURE_2D, g.id);
     if (g.version == texture.version()) return g.id;
+    const bool mipmaps = texture.filter() == Texture::Filter::Bilinear;
+    const bool smooth = texture.filter() != Texture::Filter::Point;
+    // Set before the pixels, so that the driver allocates the storage of the whole chain at once
+    // when mipmaps are wanted (it reads a plain filter as "this level only").
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : smooth ? GL_LINEAR : GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
+    const GLint wrap = texture.wrap() == Texture::Wrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     // Image rows are bottom-up, which is where GL puts t = 0.
     if (texture.isAlpha() && GlContextIsEs()) {
@@ -231,14 +243,23 @@ unsigned GlRenderBackend::Upload(const Texture& texture) {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width(), img.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      img.data().data());
     }
-    const bool mipmaps = texture.filter() == Texture::Filter::Bilinear;
-    const bool smooth = texture.filter() != Texture::Filter::Point;
-    if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : smooth ? GL_LINEAR : GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
-    const GLint wrap = texture.wrap() == Texture::Wrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    if (mipmaps && !texture.isAlpha() && IsPowerOfTwo(img.width()) && IsPowerOfTwo(img.height())) {
+        // Made here rather than by glGenerateMipmap: on Mesa's software rasteriser that compiles
+        // blit shaders on first use, the longest single step of the first frame. Other sizes
+        // filter with weights other than halves, and are left to the driver.
+        std::vector<std::uint8_t> levels[2];
+        const std::uint8_t* level = img.data().data();
+        for (int w = img.width(), h = img.height(), i = 1; w > 1 || h > 1; ++i) {
+            std::vector<std::uint8_t>& next = levels[i % 2];
+            NextMipLevel(level, w, h, next);
+            w = std::max(1, w / 2);
+            h = std::max(1, h / 2);
+            glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, next.data());
+            level = next.data();
+        }
+    } else if (mipmaps) {
+        glGenerateMipmap(GL_TEXTURE_2D);
+    }
     g.version = texture.version();
     return g.id;
 }

@@ -106,7 +106,7 @@ float ParticleSystem::Random01() {
 }
 
 void ParticleSystem::Spawn() {
-    if (static_cast<std::int32_t>(particles_.size()) >= maxParticles) return;
+    if (particleCount() >= maxParticles) return;
     glm::vec3 pos(0.f), dir(0.f, 0.f, 1.f);
     if (shapeType == ShapeType::Sphere) {
         // Uniform in the ball; moving straight out from the centre.
@@ -140,6 +140,7 @@ void ParticleSystem::Spawn() {
         p.position = pos;
         p.velocity = dir * startSpeed;
     }
+    if (dead_ > 0 && particles_.size() == particles_.capacity()) DropDead();  // room without growing
     particles_.push_back(p);
 }
 
@@ -153,24 +154,36 @@ void ParticleSystem::Simulate(float dt) {
     if (simulationSpace == SimulationSpace::Local && gravityModifier != 0.f) {
         gravity = transform()->InverseTransformDirection(gravity);
     }
-    if (!particles_.empty()) steps_.push_back({dt, gravity});
-    for (Particle& p : particles_) p.age += dt;
-    particles_.erase(std::remove_if(particles_.begin(), particles_.end(),
-                                    [](const Particle& p) { return p.age >= p.lifetime; }),
-                     particles_.end());
+    if (particleCount() > 0) steps_.push_back({dt, gravity});
+    // The dead that lead the live ones join the dead front; those behind a live one are
+    // removed at once.
+    bool deadBehind = false;
+    for (std::size_t i = dead_; i < particles_.size(); ++i) {
+        Particle& p = particles_[i];
+        p.age += dt;
+        if (p.age < p.lifetime) continue;
+        if (i == dead_) ++dead_;
+        else deadBehind = true;
+    }
+    if (deadBehind) {
+        const auto live = particles_.begin() + static_cast<std::ptrdiff_t>(dead_);
+        particles_.erase(std::remove_if(live, particles_.end(), [](const Particle& p) { return p.age >= p.lifetime; }),
+                         particles_.end());
+    }
+    if (dead_ > 0 && (dead_ == particles_.size() || (dead_ >= 32 && 2 * dead_ >= particles_.size()))) DropDead();
     // Steps older than the oldest live particle's are needed by none (particles are kept in
     // birth order and integrated together, so the first one has taken the fewest steps).
     if (particles_.empty()) {
         stepBase_ += steps_.size();
         steps_.clear();
-    } else if (const std::size_t taken = particles_.front().step - stepBase_; taken >= 64 && 2 * taken >= steps_.size()) {
+    } else if (const std::size_t taken = particles_[dead_].step - stepBase_; taken >= 64 && 2 * taken >= steps_.size()) {
         steps_.erase(steps_.begin(), steps_.begin() + static_cast<std::ptrdiff_t>(taken));
         stepBase_ += taken;
     }
 
     if (!emitting_) {
         // A finished cycle keeps the system playing until its last particle is gone.
-        if (playing_ && particles_.empty()) playing_ = false;
+        if (playing_ && particleCount() == 0) playing_ = false;
         return;
     }
     // A cycle shorter than a twentieth of a second would fire its bursts many times a frame.
@@ -201,9 +214,15 @@ void ParticleSystem::Simulate(float dt) {
     }
 }
 
+void ParticleSystem::DropDead() const {
+    particles_.erase(particles_.begin(), particles_.begin() + static_cast<std::ptrdiff_t>(dead_));
+    dead_ = 0;
+}
+
 void ParticleSystem::Integrate() const {
     const std::uint64_t end = stepBase_ + steps_.size();
-    for (Particle& p : particles_) {
+    for (std::size_t i = dead_; i < particles_.size(); ++i) {
+        Particle& p = particles_[i];
         for (std::uint64_t k = p.step; k < end; ++k) {
             const MotionStep& m = steps_[static_cast<std::size_t>(k - stepBase_)];
             p.velocity += m.gravity * m.dt;
@@ -223,8 +242,9 @@ void ParticleSystem::Update() {
 }
 
 void ParticleSystem::Collect(const View& view, std::vector<RenderFrame::Item>& out) {
-    if (particles_.empty()) return;
+    if (particleCount() == 0) return;
     Integrate();
+    DropDead();
     const bool local = simulationSpace == SimulationSpace::Local;
     const Transform* t = transform();
     billboards_.clear();

@@ -61,13 +61,17 @@ public:
     // Stops emitting; live particles run out their lifetime.
     void Stop();
     // Removes every live particle.
-    void Clear() { particles_.clear(); }
+    void Clear() {
+        particles_.clear();
+        dead_ = 0;
+    }
     // True from Play until Stop, or until a non-looping cycle has ended and its particles died.
     bool isPlaying() const { return playing_; }
     bool isEmitting() const { return emitting_; }
-    int particleCount() const { return static_cast<int>(particles_.size()); }
+    int particleCount() const { return static_cast<int>(particles_.size() - dead_); }
     const std::vector<Particle>& particles() const {
         Integrate();
+        DropDead();
         return particles_;
     }
     float time() const { return cycleTime_; }
@@ -103,12 +107,17 @@ private:
     void Reserve();
     // Moves every live particle through the logged steps it has not taken yet.
     void Integrate() const;
+    // Removes the dead particles kept at the front of particles_.
+    void DropDead() const;
 
     struct MotionStep {
         float dt;
         glm::vec3 gravity;
     };
+    // In birth order. The first dead_ have died and wait to be removed: particles mostly die
+    // oldest first, and taking them off the front one by one would move all the others each time.
     mutable std::vector<Particle> particles_;
+    mutable std::size_t dead_ = 0;
     // Steps [stepBase_, stepBase_ + size) not yet taken by every live particle.
     mutable std::vector<MotionStep> steps_;
     mutable std::uint64_t stepBase_ = 0;

@@ -40,8 +40,11 @@ void GlyphAtlas::Prewarm(Font& font, std::u32string_view characters, int threads
 }
 
 std::u32string_view GlyphAtlas::CommonCharacters() {
-    return U"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcdefghijklmnopqrstuvwxyz"
-           U"!\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~";
+    // Capitals, digits and the punctuation that goes with them first: the display font's labels
+    // are set in capitals, and a worker reaches these before the first screen asks.
+    return U"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.:!?,-%+'/"
+           U"abcdefghijklmnopqrstuvwxyz"
+           U"\"#$&()*;<=>@[\\]^_`{|}~";
 }
 
 void GlyphAtlas::NewPage() {

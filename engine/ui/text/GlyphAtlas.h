@@ -58,7 +58,8 @@ public:
     // before the first screen's labels ask. Placement in the pages is unchanged (it follows the
     // order of Get), and so is every byte of the fields.
     static void Prewarm(Font& font, std::u32string_view characters, int threads);
-    // The printable ASCII characters, the most common first: a prewarm set for the first screens.
+    // The printable ASCII characters, those labels use most first: a prewarm set for the first
+    // screens.
     static std::u32string_view CommonCharacters();
 
     const std::vector<std::shared_ptr<Texture>>& pages() const { return pages_; }

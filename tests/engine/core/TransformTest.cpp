@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <glm/gtc/epsilon.hpp>
 
 #include "engine/core/Scene.h"
@@ -90,4 +92,62 @@ TEST(Transform, VersionAndWorldFollowAncestorsWhicheverWasReadLast) {
     l->SetParent(other->transform(), false);
     EXPECT_GT(l->version(), v);
     EXPECT_TRUE(Near(l->position(), {0, 5, 1}));
+}
+
+// A position or rotation read works out that alone while the rest stays stale: the values must be
+// exactly those of the full composition, and later moves must still reach everything below.
+TEST(Transform, PositionOrRotationReadAloneGivesTheFullCompositionsValues) {
+    Scene scene;
+    auto chain = [&](const char* name) {
+        GameObject* root = GameObject::Create(name, &scene);
+        GameObject* mid = GameObject::Create("mid", root->transform());
+        GameObject* leaf = GameObject::Create("leaf", mid->transform());
+        mid->transform()->SetLocalPosition({0.3f, -1.7f, 2.1f});
+        mid->transform()->SetLocalRotation(QuaternionMath::Euler(10, 33, -7));
+        mid->transform()->SetLocalScale({1.1f, -0.9f, 1.3f});
+        leaf->transform()->SetLocalPosition({1.9f, 0.7f, -0.4f});
+        return std::vector<Transform*>{root->transform(), mid->transform(), leaf->transform()};
+    };
+    const auto a = chain("a");  // positions and rotations read, often alone
+    const auto b = chain("b");  // whole matrices read
+    for (int step = 0; step < 6; ++step) {
+        const glm::vec3 p(0.37f * step, 1.f - 0.21f * step, 0.13f * step * step);
+        const glm::quat q = QuaternionMath::Euler(7.f * step, 41.f * step, -3.f * step);
+        for (const auto& c : {a, b}) c[0]->SetPositionAndRotation(p, q);
+        if (step % 3 == 1) {
+            for (const auto& c : {a, b}) c[1]->SetLocalPosition(c[1]->localPosition() + glm::vec3(0.5f));
+        }
+        // Alternately the leaf alone, the middle then the leaf, and every matrix.
+        if (step % 3 == 0) {
+            EXPECT_EQ(a[2]->position(), glm::vec3(b[2]->localToWorldMatrix()[3]));
+            EXPECT_EQ(a[2]->forward(), b[2]->forward());
+        }
+        if (step % 3 == 1) {
+            EXPECT_EQ(a[1]->rotation(), b[1]->rotation());
+            EXPECT_EQ(a[1]->position(), glm::vec3(b[1]->localToWorldMatrix()[3]));
+            EXPECT_EQ(a[2]->position(), glm::vec3(b[2]->localToWorldMatrix()[3]));
+            EXPECT_EQ(a[2]->rotation(), b[2]->rotation());
+        }
+        for (int i = 0; i < 3; ++i) {
+            if (step % 3 == 2) {
+                EXPECT_EQ(a[i]->localToWorldMatrix(), b[i]->localToWorldMatrix()) << step << " " << i;
+            }
+            EXPECT_EQ(a[i]->position(), b[i]->position()) << step << " " << i;
+        }
+    }
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(a[i]->localToWorldMatrix(), b[i]->localToWorldMatrix());
+        EXPECT_EQ(a[i]->rotation(), b[i]->rotation());
+    }
+    // Only rotations read for a while, then only positions: each move must still reach the leaf.
+    for (int step = 0; step < 6; ++step) {
+        const glm::quat q = QuaternionMath::Euler(0.f, 20.f * step, 5.f);
+        for (const auto& c : {a, b}) c[0]->SetLocalRotation(q);
+        b[2]->localToWorldMatrix();  // b's leaf composed whole
+        if (step < 3) {
+            EXPECT_EQ(a[2]->rotation(), b[2]->rotation()) << step;
+        } else {
+            EXPECT_EQ(a[2]->position(), b[2]->position()) << step;
+        }
+    }
 }

@@ -209,6 +209,15 @@ TEST_F(PhysicsComponentsTest, TransformsAndBodiesFollowEachOther) {
     ASSERT_TRUE(Physics::Raycast({-20, 1.5f, 0}, {1, 0, 0}, hit, 100.0f));
     EXPECT_NEAR(hit.point.x, 9.5f, 1e-3f);
     Physics::SetAutoSyncTransforms(false);
+    // Moved again, then a ray that takes in a collider enabled since (but not the move): the
+    // next step still carries the move to the body.
+    post->transform()->SetPosition({12, 1, 0});
+    Box(Object("Stone", {0, 1, 20}), {1, 2, 1});
+    ASSERT_TRUE(Physics::Raycast({-20, 1.5f, 0}, {1, 0, 0}, hit, 100.0f));
+    EXPECT_NEAR(hit.point.x, 9.5f, 1e-3f);
+    Frames(1);
+    ASSERT_TRUE(Physics::Raycast({-20, 1.5f, 0}, {1, 0, 0}, hit, 100.0f));
+    EXPECT_NEAR(hit.point.x, 11.5f, 1e-3f);
     GameObject* section = Object("Section", {0, 0, 30});
     GameObject* marker = Object("Marker", {0, 1, 30}, section->transform());
     Box(marker, {1, 2, 1});
@@ -335,6 +344,22 @@ TEST_F(PhysicsComponentsTest, CollidersJoinTheNearestRigidbodyAndLeaveWhenDisabl
     ASSERT_TRUE(Physics::Raycast({0, 5, -2}, {0, -1, 0}, hit, 10.0f));
     EXPECT_FALSE(hit.rigidbody);
     EXPECT_EQ(hit.transform.get(), hit.collider->transform());
+
+    // Moved to another layer, then under another rigid body, by code: each reaches the world.
+    GameObject* back = hit.collider->gameObject();
+    back->SetLayer(8);
+    Frames(1);
+    EXPECT_FALSE(Physics::Raycast({0, 5, -2}, {0, -1, 0}, 10.0f, 1 << 0));
+    ASSERT_TRUE(Physics::Raycast({0, 5, -2}, {0, -1, 0}, hit, 10.0f, 1 << 8));
+    EXPECT_FALSE(hit.rigidbody);
+    GameObject* truck = Object("Truck", {0, 0, -10});
+    auto* truckBody = truck->AddComponent<Rigidbody>();
+    truckBody->useGravity = false;
+    Frames(1);
+    back->transform()->SetParent(truck->transform());
+    Frames(1);
+    ASSERT_TRUE(Physics::Raycast({0, 5, -2}, {0, -1, 0}, hit, 10.0f, 1 << 8));
+    EXPECT_EQ(hit.rigidbody.get(), truckBody);
 }
 
 TEST_F(PhysicsComponentsTest, PrefabFieldsAuthorBodiesAndColliders) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -166,6 +168,37 @@ TEST_F(ParticleSystemTest, ParticlesLookedAtLateAreWhereFrameByFrameMotionPutsTh
             EXPECT_EQ(a[i].position, b[i].position) << i;
             EXPECT_EQ(a[i].velocity, b[i].velocity) << i;
             EXPECT_EQ(a[i].age, b[i].age) << i;
+        }
+    }
+}
+
+// Particles die oldest first as a rule, but not always (the lifetime may change between births);
+// either way the live ones, their order and the cap are as if every dead one left at once.
+TEST_F(ParticleSystemTest, DeathsInAndOutOfBirthOrderLeaveTheLiveOnesInOrder) {
+    ParticleSystem* ps = Make();
+    ps->maxParticles = 45;
+    struct Model { float age, lifetime; };
+    std::vector<Model> model;
+    const float dt = 1.f / 60.f;
+    const float lifetimes[] = {0.5f, 0.5f, 0.5f, 0.1f, 0.5f, 0.9f, 0.2f};
+    for (int f = 0; f < 400; ++f) {
+        // Long stretches of one lifetime (deaths in birth order), then a mix.
+        const float lifetime = f < 150 ? 0.4f : lifetimes[f % 7];
+        ps->startLifetime = lifetime;
+        const int n = f % 50 < 30 ? 2 : 0;
+        ps->Emit(n);
+        for (int i = 0; i < n && static_cast<int>(model.size()) < ps->maxParticles; ++i) model.push_back({0.f, lifetime});
+        engine_.Frame(dt);
+        for (Model& m : model) m.age += dt;
+        std::erase_if(model, [](const Model& m) { return m.age >= m.lifetime; });
+        ASSERT_EQ(ps->particleCount(), static_cast<int>(model.size())) << f;
+        if (f % 23 == 0 || f == 399) {  // looked at now and then only: that tidies the list
+            const auto& live = ps->particles();
+            ASSERT_EQ(live.size(), model.size()) << f;
+            for (std::size_t i = 0; i < live.size(); ++i) {
+                EXPECT_EQ(live[i].age, model[i].age) << f << " " << i;
+                EXPECT_EQ(live[i].lifetime, model[i].lifetime) << f << " " << i;
+            }
         }
     }
 }
