@@ -1,6 +1,7 @@
-// Toolkit costs: one save of the player's record (crash-safe write with fsync included), a
-// hand-out plus give-back of a warm pool, and the per-frame vibration request of a boosting
-// player, with the heap allocations they make.
+// Toolkit costs: one save of the player's record as the frame thread sees it (waiting for the
+// crash-safe write with its fsyncs, or handing it to the background writer), a hand-out plus
+// give-back of a warm pool, and the per-frame vibration request of a boosting player, with the heap
+// allocations they make.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -17,6 +18,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/platform/DataDir.h"
+#include "engine/platform/SafeFile.h"
 #include "game/app/SavedDataController.h"
 #include "toolkit/pooling/PoolsManager.h"
 #include "toolkit/vibration/VibrationManager.h"
@@ -25,7 +27,11 @@
 
 using namespace lapline;
 
+// Arg 0: the save waits for its write (SafeFile::Flush), as every save did on the frame thread;
+// arg 1: the frame thread only hands it over, the writer being idle again before the next save
+// (saves come seconds apart in a game).
 static void BM_SaveData(benchmark::State& state) {
+    const bool waits = state.range(0) == 0;
     Log::SetStderrLevel(LogLevel::Error);
     std::string pattern = (std::filesystem::temp_directory_path() / "lapline-bench-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) {
@@ -45,7 +51,13 @@ static void BM_SaveData(benchmark::State& state) {
         data.inventory.AddReward(SavedDataTUType::CURRENCY, 1);
         const auto t0 = std::chrono::steady_clock::now();
         ok = saved->SaveData() && ok;
+        if (waits) ok = SafeFile::Flush() && ok;
         micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+        if (!waits) {
+            state.PauseTiming();
+            ok = SafeFile::Flush() && ok;
+            state.ResumeTiming();
+        }
     }
     if (!ok) state.SkipWithError("a save failed");
     std::sort(micros.begin(), micros.end());
@@ -57,7 +69,7 @@ static void BM_SaveData(benchmark::State& state) {
     std::error_code ec;
     std::filesystem::remove_all(pattern, ec);
 }
-BENCHMARK(BM_SaveData)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+BENCHMARK(BM_SaveData)->Unit(benchmark::kMicrosecond)->Iterations(2000)->Arg(0)->Arg(1);
 
 static void BM_PoolHandOutAndGiveBack(benchmark::State& state) {
     Log::SetStderrLevel(LogLevel::Error);

@@ -244,6 +244,7 @@ int main(int argc, char** argv) {
                                          : RunHeadless(engine, render, options);
     engine.SendApplicationQuit();
     scene.Clear();
+    SafeFile::Flush();  // the saves queued by the last frames are on disk before the process ends
     if (options.stats) std::fputs(FrameStats::Report().c_str(), stdout);
     return rc;
 }

@@ -1,6 +1,7 @@
 #include "engine/core/Log.h"
 
 #include <cstdio>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -10,6 +11,9 @@ struct SinkEntry { int id; Log::Sink sink; };
 std::vector<SinkEntry>& Sinks() { static std::vector<SinkEntry> s; return s; }
 LogLevel& StderrLevelRef() { static LogLevel l = LogLevel::Info; return l; }
 int nextSinkId = 1;
+// Lines may come from the background file writer as well as the frame thread. Recursive: a sink
+// may log, or add or remove sinks. Statically initialized, so it outlives every other static.
+std::recursive_mutex logMutex;
 const char* Prefix(LogLevel level) {
     switch (level) {
         case LogLevel::Info: return "[info] ";
@@ -29,6 +33,7 @@ bool Log::Enabled(LogLevel level) {
 }
 
 void Log::Write(LogLevel level, std::string_view text) {
+    std::lock_guard lock(logMutex);
     if (level >= StderrLevelRef() && level != LogLevel::None) {
         std::fprintf(stderr, "%s%.*s\n", Prefix(level), static_cast<int>(text.size()), text.data());
     }
@@ -52,12 +57,14 @@ bool Log::ParseLevel(std::string_view name, LogLevel& out) {
 }
 
 int Log::AddSink(Sink sink) {
+    std::lock_guard lock(logMutex);
     int id = nextSinkId++;
     Sinks().push_back({id, std::move(sink)});
     return id;
 }
 
 void Log::RemoveSink(int id) {
+    std::lock_guard lock(logMutex);
     auto& s = Sinks();
     for (auto it = s.begin(); it != s.end(); ++it) {
         if (it->id == id) { s.erase(it); return; }

@@ -77,7 +77,8 @@ bool ParseEntry(const nlohmann::json& j, Value& out) {
     return false;
 }
 
-bool Write() {
+// Rewrites the file: through the background file writer, or at once with the result (`wait`).
+bool Write(bool wait = false) {
     Store& s = State();
     if (s.writeBlocked) {
         Log::Error("Preferences not saved: the unreadable " + s.path + " could not be kept aside");
@@ -90,7 +91,9 @@ bool Write() {
         std::visit([&](const auto& v) { entry["value"] = v; }, value);
         root[key] = std::move(entry);
     }
-    return SafeFile::WriteAtomic(s.path, root.dump() + "\n");
+    if (wait) return SafeFile::WriteAtomic(s.path, root.dump() + "\n");
+    SafeFile::WriteAtomicInBackground(s.path, root.dump() + "\n");
+    return true;
 }
 
 // Keeps an unreadable file under a new name; returns that name, or empty and blocks writing.
@@ -239,7 +242,7 @@ void PlayerPrefs::DeleteAll() {
 
 bool PlayerPrefs::Save() {
     Loaded();
-    return Write();
+    return Write(true);
 }
 
 void PlayerPrefs::Reset() { State() = Store{}; }

@@ -6,7 +6,8 @@ namespace lapline {
 // The key–value preference store: small typed values (string, int, float) that survive restarts.
 // Kept in "prefs.json" in the data folder, one member per key:
 //   {"cohort":{"type":"string","value":"Control"},"runs":{"type":"int","value":3}}
-// Loaded on first access; every change rewrites the file crash-safe (changes are rare). An
+// Loaded on first access; every change rewrites the file crash-safe (changes are rare), through
+// the background file writer (SafeFile), which logs a failure. An
 // unreadable file is kept aside as "prefs.json.corrupt-<UTC time>" and the store starts empty.
 class PlayerPrefs {
 public:
@@ -23,8 +24,8 @@ public:
     static void DeleteKey(const std::string& key);
     static void DeleteAll();
 
-    // Writes the store now; false (logged) if the file could not be written. Changes already
-    // save themselves, so this only retries after a failed write.
+    // Writes the store now, after the writes queued before; false (logged) if the file could not
+    // be written. Changes already save themselves, so this only retries after a failed write.
     static bool Save();
 
     // Forgets the state in memory; the next access reads the file again.

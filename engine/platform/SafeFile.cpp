@@ -9,9 +9,14 @@
 
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -80,9 +85,7 @@ int SyncFolder(const std::string& folder) {
 
 // A process killed mid-write leaves "<name>.tmp-<pid>-<n>" behind; remove those whose writer is
 // gone. Files of live processes (another instance writing right now) are left alone.
-void RemoveStaleTemporaries(const std::string& path) {
-    std::string folder = FolderOf(path);
-    std::string prefix = BaseName(path) + ".tmp-";
+void RemoveStaleTemporaries(const std::string& folder, std::string_view prefix) {
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return;
     pid_t self = ::getpid();
@@ -115,22 +118,43 @@ SafeFile::WriteHook& WriteHookRef() {
     return hook;
 }
 
-}  // namespace
+// Every name a write works with, composed by the caller: the writer thread then performs the
+// write without allocating (a racing frame's allocations are counted).
+struct WriteTarget {
+    std::string path;
+    std::string folder;
+    std::string temp;         // WriteAtomic's temporary file
+    std::string stalePrefix;  // the temporaries a dead writer may have left beside `path`
 
-void SafeFile::SetWriteHook(WriteHook hook) { WriteHookRef() = hook; }
-
-bool SafeFile::WriteAtomic(const std::string& path, std::string_view bytes) {
-    if (path.empty()) {
-        Log::Error("WriteAtomic: empty path");
-        return false;
+    static WriteTarget ForReplace(const std::string& path) {
+        return {path, FolderOf(path),
+                path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(tempCounter.fetch_add(1)),
+                BaseName(path) + ".tmp-"};
     }
-    std::string temp = path + ".tmp-" + std::to_string(::getpid()) + "-" +
-                       std::to_string(tempCounter.fetch_add(1));
+    static WriteTarget ForAppend(const std::string& path) { return {path, FolderOf(path), {}, {}}; }
+};
+
+// The record AppendLine writes for `line`: a line break that ends a torn previous append (written
+// only when one is found), the line, its line break.
+std::string AppendRecord(std::string_view line) {
+    std::string record;
+    record.reserve(line.size() + 2);
+    record += '\n';
+    record.append(line);
+    record += '\n';
+    return record;
+}
+
+bool ReplaceNow(const WriteTarget& t, std::string_view bytes, const std::string& failureNote) {
+    const std::string& path = t.path;
+    const std::string& temp = t.temp;
+    auto fail = [&](const std::string& message) {
+        Log::Error(message);
+        if (!failureNote.empty()) Log::Error(failureNote);
+        return false;
+    };
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        Log::Error("Cannot write " + path + ": cannot create " + temp + ": " + Reason(errno));
-        return false;
-    }
+    if (fd < 0) return fail("Cannot write " + path + ": cannot create " + temp + ": " + Reason(errno));
     // Keep the permissions of the file being replaced.
     struct stat old {};
     if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 07777);
@@ -143,25 +167,19 @@ bool SafeFile::WriteAtomic(const std::string& path, std::string_view bytes) {
     }
     if (err != 0) {
         ::unlink(temp.c_str());
-        Log::Error("Cannot write " + path + ": " + step + " failed: " + Reason(err));
-        return false;
+        return fail("Cannot write " + path + ": " + step + " failed: " + Reason(err));
     }
     // The new content is in place; without this the rename itself could be lost on power failure.
-    err = SyncFolder(FolderOf(path));
-    if (err != 0) {
-        Log::Error("Cannot write " + path + ": fsync of its folder failed: " + Reason(err));
-        return false;
-    }
-    RemoveStaleTemporaries(path);
+    err = SyncFolder(t.folder);
+    if (err != 0) return fail("Cannot write " + path + ": fsync of its folder failed: " + Reason(err));
+    RemoveStaleTemporaries(t.folder, t.stalePrefix);
     if (WriteHookRef()) WriteHookRef()(path);
     return true;
 }
 
-bool SafeFile::AppendLine(const std::string& path, std::string_view line) {
-    if (line.find('\n') != std::string_view::npos) {
-        Log::Error("Cannot append to " + path + ": the line contains a line break");
-        return false;
-    }
+// Appends `record` (from AppendRecord) to the file, its leading line break only after a fragment.
+bool AppendNow(const WriteTarget& t, std::string_view record) {
+    const std::string& path = t.path;
     bool created = false;
     int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd >= 0) {
@@ -173,8 +191,6 @@ bool SafeFile::AppendLine(const std::string& path, std::string_view line) {
         Log::Error("Cannot append to " + path + ": " + Reason(errno));
         return false;
     }
-    std::string record;
-    record.reserve(line.size() + 2);
     // A previous append torn by a crash left an unterminated fragment: end it first so the new
     // record starts on its own line.
     struct stat st {};
@@ -189,12 +205,12 @@ bool SafeFile::AppendLine(const std::string& path, std::string_view line) {
         Log::Error("Cannot append to " + path + ": it is not a regular file");
         return false;
     }
+    bool torn = false;
     if (st.st_size > 0) {
         char last = '\n';
-        if (::pread(fd, &last, 1, st.st_size - 1) == 1 && last != '\n') record += '\n';
+        torn = ::pread(fd, &last, 1, st.st_size - 1) == 1 && last != '\n';
     }
-    record.append(line);
-    record += '\n';
+    if (!torn) record.remove_prefix(1);
     const char* step = "write";
     int err = WriteFully(fd, record.data(), record.size());
     if (err != 0) {
@@ -206,13 +222,192 @@ bool SafeFile::AppendLine(const std::string& path, std::string_view line) {
     err = FinishWrite(fd, err, step);
     if (err == 0 && created) {
         step = "fsync of its folder";
-        err = SyncFolder(FolderOf(path));
+        err = SyncFolder(t.folder);
     }
     if (err != 0) {
         Log::Error("Cannot append to " + path + ": " + step + " failed: " + Reason(err));
         return false;
     }
     return true;
+}
+
+bool AcceptsReplace(const std::string& path) {
+    if (!path.empty()) return true;
+    Log::Error("WriteAtomic: empty path");
+    return false;
+}
+
+bool AcceptsLine(const std::string& path, std::string_view line) {
+    if (line.find('\n') == std::string_view::npos) return true;
+    Log::Error("Cannot append to " + path + ": the line contains a line break");
+    return false;
+}
+
+#ifndef __EMSCRIPTEN__
+// The one background writer: a FIFO of jobs performed in order by one thread. A job stays at the
+// front of the queue while it runs, so that a wait for a path sees it.
+class Writer {
+public:
+    struct Job {
+        bool append = false;
+        WriteTarget target;
+        std::string bytes;
+        std::string failureNote;
+    };
+
+    ~Writer() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        work_.notify_one();
+        if (thread_.joinable()) thread_.join();  // the thread drains the queue first
+    }
+
+    void Submit(Job job) {
+        std::unique_lock lock(mutex_);
+        // A replace still waiting (not running) is superseded by a newer one of the same path.
+        if (!job.append && jobs_.size() > (running_ ? 1u : 0u)) {
+            Job& last = jobs_.back();
+            if (!last.append && last.target.path == job.target.path) {
+                last.bytes = std::move(job.bytes);
+                last.failureNote = std::move(job.failureNote);
+                return;
+            }
+        }
+        jobs_.push_back(std::move(job));
+        pending_.store(jobs_.size(), std::memory_order_release);
+        if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+        lock.unlock();  // the woken thread does not have to wait for this one's lock
+        work_.notify_one();
+    }
+
+    // Waits until no queued job is on `path` (on any path for null).
+    void WaitFor(const std::string* path) {
+        if (pending_.load(std::memory_order_acquire) == 0) return;
+        std::unique_lock lock(mutex_);
+        done_.wait(lock, [&] {
+            for (const Job& job : jobs_)
+                if (!path || job.target.path == *path) return false;
+            return true;
+        });
+    }
+
+    bool TakeFailures() {
+        std::lock_guard lock(mutex_);
+        const bool ok = !failed_;
+        failed_ = false;
+        return ok;
+    }
+
+private:
+    void Run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            work_.wait(lock, [&] { return !jobs_.empty() || stop_; });
+            if (jobs_.empty()) return;  // stopping, and everything is written
+            running_ = true;
+            const Job& job = jobs_.front();  // stays in place: only the back is replaced or added to
+            lock.unlock();
+            const bool ok = job.append ? AppendNow(job.target, job.bytes) : ReplaceNow(job.target, job.bytes, job.failureNote);
+            lock.lock();
+            failed_ = failed_ || !ok;
+            running_ = false;
+            jobs_.pop_front();
+            pending_.store(jobs_.size(), std::memory_order_release);
+            done_.notify_all();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable work_;
+    std::condition_variable done_;
+    std::deque<Job> jobs_;
+    std::atomic<std::size_t> pending_{0};
+    bool running_ = false;
+    bool failed_ = false;
+    bool stop_ = false;
+    std::thread thread_;
+};
+
+Writer& TheWriter() {
+    // The log's state is made first (removing no sink, reading the level), so that it outlives the
+    // writer, which may log while it drains at exit.
+    static const bool logReady = (Log::RemoveSink(0), Log::StderrLevel() != LogLevel::None);
+    (void)logReady;
+    static std::unique_ptr<Writer> writer;
+    static pid_t owner = 0;
+    // A forked child has a copy of the writer but not its thread: it starts its own and leaves the
+    // copy (whose jobs are the parent's to write) untouched.
+    if (!writer || owner != ::getpid()) {
+        (void)writer.release();
+        writer = std::make_unique<Writer>();
+        owner = ::getpid();
+    }
+    return *writer;
+}
+
+// Set by the first background job: before it there is nothing to wait for.
+std::atomic<bool> writerUsed{false};
+
+// Waits for the queued jobs a call on `path` could observe (all of them for null).
+void WaitForWrites(const std::string* path) {
+    if (writerUsed.load(std::memory_order_acquire)) TheWriter().WaitFor(path);
+}
+#else
+void WaitForWrites(const std::string*) {}
+bool backgroundFailed = false;
+#endif
+
+}  // namespace
+
+void SafeFile::SetWriteHook(WriteHook hook) { WriteHookRef() = hook; }
+
+bool SafeFile::WriteAtomic(const std::string& path, std::string_view bytes) {
+    if (!AcceptsReplace(path)) return false;
+    WaitForWrites(nullptr);
+    return ReplaceNow(WriteTarget::ForReplace(path), bytes, {});
+}
+
+bool SafeFile::AppendLine(const std::string& path, std::string_view line) {
+    if (!AcceptsLine(path, line)) return false;
+    WaitForWrites(nullptr);
+    return AppendNow(WriteTarget::ForAppend(path), AppendRecord(line));
+}
+
+void SafeFile::WriteAtomicInBackground(const std::string& path, std::string bytes, std::string failureNote) {
+    if (!AcceptsReplace(path)) {
+        if (!failureNote.empty()) Log::Error(failureNote);
+        return;
+    }
+#ifdef __EMSCRIPTEN__
+    backgroundFailed = !ReplaceNow(WriteTarget::ForReplace(path), bytes, failureNote) || backgroundFailed;
+#else
+    writerUsed.store(true, std::memory_order_release);
+    TheWriter().Submit({false, WriteTarget::ForReplace(path), std::move(bytes), std::move(failureNote)});
+#endif
+}
+
+void SafeFile::AppendLineInBackground(const std::string& path, std::string_view line) {
+    if (!AcceptsLine(path, line)) return;
+#ifdef __EMSCRIPTEN__
+    backgroundFailed = !AppendNow(WriteTarget::ForAppend(path), AppendRecord(line)) || backgroundFailed;
+#else
+    writerUsed.store(true, std::memory_order_release);
+    TheWriter().Submit({true, WriteTarget::ForAppend(path), AppendRecord(line), {}});
+#endif
+}
+
+bool SafeFile::Flush() {
+#ifdef __EMSCRIPTEN__
+    const bool ok = !backgroundFailed;
+    backgroundFailed = false;
+    return ok;
+#else
+    if (!writerUsed.load(std::memory_order_acquire)) return true;
+    TheWriter().WaitFor(nullptr);
+    return TheWriter().TakeFailures();
+#endif
 }
 
 bool SafeFile::ReadLines(const std::string& path, std::vector<std::string>& out) {
@@ -239,6 +434,7 @@ bool SafeFile::ReadLines(const std::string& path, std::vector<std::string>& out)
 
 SafeFile::ReadStatus SafeFile::Read(const std::string& path, std::string& out, std::size_t maxBytes) {
     out.clear();
+    WaitForWrites(&path);
     // Non-blocking, so that opening a pipe without a writer cannot wait; only regular files are read.
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
@@ -280,16 +476,19 @@ bool SafeFile::ReadAll(const std::string& path, std::string& out, std::size_t ma
 }
 
 bool SafeFile::Exists(const std::string& path) {
+    WaitForWrites(&path);
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0;
 }
 
 bool SafeFile::IsRegularFile(const std::string& path) {
+    WaitForWrites(&path);
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool SafeFile::Remove(const std::string& path) {
+    WaitForWrites(nullptr);
     if (::unlink(path.c_str()) == 0 || errno == ENOENT) return true;
     Log::Error("Cannot remove " + path + ": " + Reason(errno));
     return false;
@@ -301,6 +500,7 @@ std::string SafeFile::MoveAside(const std::string& path, std::string_view suffix
         Log::Error("Cannot move " + path + " aside: bad suffix \"" + std::string(suffix) + "\"");
         return {};
     }
+    WaitForWrites(nullptr);
     // Never replace what is already there: that would lose the earlier kept file.
 #ifdef __EMSCRIPTEN__
     // The browser's file system has no renameat2: the check below stands in (one thread only).

@@ -17,8 +17,9 @@ public:
     // old content. A successful write also removes temporary files left beside `path` by a process
     // that died mid-write.
     static bool WriteAtomic(const std::string& path, std::string_view bytes);
-    // Called with the path after each successful WriteAtomic (the browser build writes its storage
-    // back then); one hook at a time, null for none.
+    // Called with the path after each successful WriteAtomic, on the thread that wrote (the browser
+    // build, which writes on its only thread, writes its storage back then); it must not call this
+    // class. One hook at a time, null for none.
     using WriteHook = void (*)(const std::string& path);
     static void SetWriteHook(WriteHook hook);
 
@@ -27,6 +28,21 @@ public:
     // Only a crash can leave a torn final line; the next append first terminates such a fragment so
     // that it never merges with a good record. `line` must not contain a line break.
     static bool AppendLine(const std::string& path, std::string_view line);
+
+    // Background writes, for the frame thread: the job, owning a copy of its bytes, goes to one
+    // writer thread that performs WriteAtomic and AppendLine jobs in the order they were given, with
+    // the same steps, bytes and failure messages as above (`failureNote`, when given, is logged
+    // after the failure's own message). A write queued while an earlier write of the same path is
+    // still waiting replaces it: the last content wins, written whole. Every other call of this
+    // class first waits for the queued jobs it could observe: the reads, Exists and IsRegularFile
+    // for jobs on their path; WriteAtomic, AppendLine, Remove and MoveAside for all of them, so
+    // that the files change in the order the calls were made. The queue is drained at exit. The
+    // browser build has no threads: there these write at once.
+    static void WriteAtomicInBackground(const std::string& path, std::string bytes, std::string failureNote = {});
+    static void AppendLineInBackground(const std::string& path, std::string_view line);
+    // Waits until every queued job is done; false when a job that ended since the previous
+    // Flush failed (each failure was logged).
+    static bool Flush();
 
     // Reads the JSON lines of `path` into `out` (replacing its content). An unterminated final
     // line (a torn append) is skipped; so is a line that is not valid JSON, with a warning naming

@@ -8,7 +8,7 @@ namespace lapline {
 
 std::string SdkCallLog::Path() { return DataDir::Resolve(FileName); }
 
-bool SdkCallLog::Append(std::string_view sdk, std::string_view call, Json args) {
+void SdkCallLog::Append(std::string_view sdk, std::string_view call, Json args) {
     Json line = Json::object();
     line["frame"] = Time::frameCount();
     line["sdk"] = std::string(sdk);
@@ -16,7 +16,7 @@ bool SdkCallLog::Append(std::string_view sdk, std::string_view call, Json args) 
     line["args"] = args.is_null() ? Json::object() : std::move(args);
     // dump() escapes control characters, so a level name cannot break the one-line format;
     // invalid UTF-8 is replaced rather than thrown.
-    return SafeFile::AppendLine(Path(), line.dump(-1, ' ', false, Json::error_handler_t::replace));
+    SafeFile::AppendLineInBackground(Path(), line.dump(-1, ' ', false, Json::error_handler_t::replace));
 }
 
 }  // namespace lapline

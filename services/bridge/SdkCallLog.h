@@ -14,8 +14,9 @@ class SdkCallLog {
 public:
     static constexpr const char* FileName = "analytics.jsonl";
 
-    // False (logged by the file layer) when the line could not be written.
-    static bool Append(std::string_view sdk, std::string_view call, Json args);
+    // Hands the line to the background file writer (SafeFile), which appends it in order with every
+    // other write and logs a failure.
+    static void Append(std::string_view sdk, std::string_view call, Json args);
     // The log's full path in the current data folder.
     static std::string Path();
 };

@@ -1,5 +1,7 @@
 #include "toolkit/persistence/PersitantDataUtils.h"
 
+#include <utility>
+
 #include "engine/platform/DataDir.h"
 #include "engine/platform/SafeFile.h"
 
@@ -35,12 +37,14 @@ PersitantDataUtils::LoadResult PersitantDataUtils::KeepUnreadable(const std::str
     return LoadResult::KeptAside;
 }
 
-bool PersitantDataUtils::WriteText(std::string_view subPath, const std::string& text) {
+bool PersitantDataUtils::WriteText(std::string_view subPath, std::string text) {
     const std::string full = GetFullPersitantPath(subPath);
-    if (full.empty() || !SafeFile::WriteAtomic(full, text)) {
-        Log::Error("Saving " + std::string(subPath) + " failed; the data in memory is kept");
+    std::string failed = "Saving " + std::string(subPath) + " failed; the data in memory is kept";
+    if (full.empty()) {
+        Log::Error(failed);
         return false;
     }
+    SafeFile::WriteAtomicInBackground(full, std::move(text), std::move(failed));
     return true;
 }
 

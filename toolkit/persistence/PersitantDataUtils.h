@@ -54,7 +54,10 @@ public:
     }
 
     // Writes `obj` as JSON to `subPath`, replacing the file crash-safe: a crash at any moment leaves
-    // the old or the new text. A failure is logged; the record in memory is not affected.
+    // the old or the new text. The write is done by the background file writer (SafeFile), in order
+    // with every other write: true when it was handed over, false when the name was refused. A
+    // failed write is logged; SafeFile::Flush() waits for it and tells. The record in memory is not
+    // affected.
     template <class T>
     static bool SaveData(std::string_view subPath, T& obj) {
         return WriteText(subPath, ToJsonText(obj));
@@ -73,7 +76,7 @@ private:
     // Parses the file into `out`: Loaded, Missing (silently), Unavailable (the read failed; the
     // file is left alone), or KeptAside/Unavailable for a file that is not JSON.
     static LoadResult ReadJsonFile(const std::string& fullPath, Json& out);
-    static bool WriteText(std::string_view subPath, const std::string& text);
+    static bool WriteText(std::string_view subPath, std::string text);
     // Logs `reason` and moves the file aside, naming where it went: KeptAside, or Unavailable
     // when it could not be moved.
     static LoadResult KeepUnreadable(const std::string& fullPath, const std::string& reason);

@@ -32,8 +32,10 @@ public:
         return *savedData;
     }
 
-    // Rewrites the file from the record in memory; false when the write failed (logged, the
-    // record in memory stays as it is and the next successful save writes it).
+    // Rewrites the file from the record in memory through the background file writer; false when
+    // the save is refused (logged). A failed write is logged when it happens ("Saving <file>
+    // failed; the data in memory is kept"; SafeFile::Flush() waits for it and tells): the record in
+    // memory stays as it is and the next successful save writes it.
     bool SaveData() {
         if (!savedData) LoadData();
         if (writeBlocked) {

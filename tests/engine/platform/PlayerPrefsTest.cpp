@@ -118,9 +118,11 @@ TEST_F(PlayerPrefsTest, StoreFollowsTheDataFolder) {
 TEST_F(PlayerPrefsTest, SettingTheSameValueDoesNotRewriteTheFile) {
     PlayerPrefs::SetInt("runs", 3);
     struct stat before {}, after {};
+    SafeFile::Flush();
     ASSERT_EQ(::stat(PrefsPath().c_str(), &before), 0);
     PlayerPrefs::SetInt("runs", 3);
     PlayerPrefs::DeleteKey("never-set");
+    SafeFile::Flush();
     ASSERT_EQ(::stat(PrefsPath().c_str(), &after), 0);
     EXPECT_EQ(before.st_ino, after.st_ino);  // every write renames a new file over the old one
 }
@@ -195,6 +197,7 @@ TEST_F(PlayerPrefsTest, FailedWriteKeepsTheValueInMemoryAndSaveRetries) {
     std::ofstream(PrefsPath() + "/inside") << "x";  // a non-empty folder cannot be renamed over
     LogCapture log;
     PlayerPrefs::SetInt("runs", 4);
+    EXPECT_FALSE(SafeFile::Flush());
     EXPECT_EQ(log.Count(LogLevel::Error), 1);
     EXPECT_EQ(PlayerPrefs::GetInt("runs"), 4);
     EXPECT_FALSE(PlayerPrefs::Save());

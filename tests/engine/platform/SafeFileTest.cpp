@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -277,6 +278,78 @@ TEST_F(SafeFileTest, RemoveAndEnsureDirectory) {
     EXPECT_FALSE(SafeFile::EnsureDirectory(dir / "file/sub"));
     EXPECT_FALSE(SafeFile::EnsureDirectory(dir / "file"));
     EXPECT_EQ(log.Count(LogLevel::Error), 2);
+}
+
+// Background jobs are done in the order given, and every read sees what was queued before it.
+TEST_F(SafeFileTest, BackgroundWritesKeepTheirOrderAndReadsSeeThem) {
+    const std::string record = dir / "record.json";
+    const std::string log = dir / "log.jsonl";
+    for (int i = 0; i < 50; ++i) {
+        SafeFile::AppendLineInBackground(log, "{\"n\":" + std::to_string(i) + "}");
+        SafeFile::WriteAtomicInBackground(record, "record " + std::to_string(i));
+        ASSERT_EQ(ReadOrEmpty(record), "record " + std::to_string(i));
+    }
+    std::vector<std::string> lines;
+    ASSERT_TRUE(SafeFile::ReadLines(log, lines));
+    ASSERT_EQ(lines.size(), 50u);
+    for (int i = 0; i < 50; ++i) EXPECT_EQ(lines[i], "{\"n\":" + std::to_string(i) + "}");
+
+    // A torn tail left by a crash is ended before the next queued record, as a direct append does.
+    std::ofstream(log, std::ios::binary | std::ios::app) << "{\"torn\"";
+    SafeFile::AppendLineInBackground(log, R"({"n":50})");
+    // A direct write comes after everything queued before it.
+    SafeFile::WriteAtomicInBackground(record, "queued");
+    ASSERT_TRUE(SafeFile::WriteAtomic(record, "direct"));
+    EXPECT_TRUE(SafeFile::Flush());
+    EXPECT_EQ(dir.Read("record.json"), "direct");
+    ASSERT_TRUE(SafeFile::ReadLines(log, lines));
+    EXPECT_EQ(lines.back(), R"({"n":50})");
+    EXPECT_EQ(lines.size(), 51u) << "the 50 records and the new one; the ended fragment is skipped";
+    EXPECT_THAT(dir.Entries(), ::testing::ElementsAre("log.jsonl", "record.json"));
+}
+
+// Writes of one path queued faster than the disk takes them: the last content wins, written whole.
+TEST_F(SafeFileTest, QueuedWritesOfOnePathEndWithTheLastContent) {
+    const std::string record = dir / "record.json";
+    for (int i = 0; i < 2000; ++i) SafeFile::WriteAtomicInBackground(record, std::string(4096, 'a' + i % 26) + std::to_string(i));
+    EXPECT_TRUE(SafeFile::Flush());
+    EXPECT_EQ(dir.Read("record.json"), std::string(4096, 'a' + 1999 % 26) + "1999");
+    EXPECT_THAT(dir.Entries(), ::testing::ElementsAre("record.json"));
+}
+
+// A background failure is logged as a direct one is (with its note), and Flush reports it once.
+TEST_F(SafeFileTest, BackgroundFailuresAreLoggedAndReportedByFlush) {
+    LogCapture log;
+    const std::string target = dir / "missing/record.json";
+    SafeFile::WriteAtomicInBackground(target, "lost", "Saving record.json failed; the data in memory is kept");
+    SafeFile::AppendLineInBackground(dir / "missing/log.jsonl", "{}");
+    EXPECT_FALSE(SafeFile::Flush());
+    EXPECT_TRUE(SafeFile::Flush()) << "each failure is reported once";
+    ASSERT_EQ(log.Count(LogLevel::Error), 3);
+    EXPECT_THAT(log.Lines()[0].text, ::testing::StartsWith("Cannot write " + target + ": cannot create "));
+    EXPECT_EQ(log.Lines()[1].text, "Saving record.json failed; the data in memory is kept");
+    EXPECT_THAT(log.Lines()[2].text, ::testing::StartsWith("Cannot append to " + dir / "missing/log.jsonl: "));
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{});
+}
+
+// What the game queues in its last frames is on disk when the process has ended.
+TEST_F(SafeFileTest, QueuedWritesAreOnDiskAtExit) {
+    const std::string record = dir / "record.json";
+    const std::string log = dir / "log.jsonl";
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        for (int i = 0; i < 20; ++i) SafeFile::AppendLineInBackground(log, "{\"n\":" + std::to_string(i) + "}");
+        SafeFile::WriteAtomicInBackground(record, "last");
+        std::exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(dir.Read("record.json"), "last");
+    std::vector<std::string> lines;
+    ASSERT_TRUE(SafeFile::ReadLines(log, lines));
+    EXPECT_EQ(lines.size(), 20u);
 }
 
 TEST(SafeFilePaths, OnlyRelativePathsWithoutParentStepsAreSafe) {

@@ -8,9 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/SafeFile.h"
+
 namespace lapline {
 
 // A fresh folder under the system's temporary folder, removed with everything in it at the end.
+// What it reads and removes it reads after the background file writer is done.
 class TempFolder {
 public:
     TempFolder() {
@@ -18,6 +21,7 @@ public:
         if (::mkdtemp(pattern.data())) path_ = pattern;
     }
     ~TempFolder() {
+        SafeFile::Flush();
         std::error_code ec;
         if (!path_.empty()) std::filesystem::remove_all(path_, ec);
     }
@@ -29,6 +33,7 @@ public:
 
     // The bytes of the file `name` in the folder; empty when it cannot be read.
     std::string Read(const std::string& name) const {
+        SafeFile::Flush();
         std::ifstream in(*this / name, std::ios::binary);
         std::stringstream text;
         text << in.rdbuf();
@@ -37,6 +42,7 @@ public:
 
     // Names of the entries of `sub` (the folder itself by default), sorted.
     std::vector<std::string> Entries(const std::string& sub = "") const {
+        SafeFile::Flush();
         std::vector<std::string> names;
         std::error_code ec;
         for (auto& e : std::filesystem::directory_iterator(sub.empty() ? path_ : path_ + "/" + sub, ec)) {

@@ -108,6 +108,7 @@ TEST_F(AppSettingsTest, TheStoredAudioSettingIsAppliedAtCreationAndOnEveryChange
     settings->SetAudioEnabled(false);
     EXPECT_EQ(Groups(), Pair(-100.f, -100.f));
     scene.Clear();
+    SafeFile::Flush();  // the last save is on disk before the file is replaced by other means
     // The next start reads it back.
     std::ofstream(data / "player.json") << R"({"inventory":{"keys":[],"values":[]},"vibrationEnabled":true,"audioEnabled":true})";
     Create(Audio());

@@ -60,7 +60,7 @@ TEST(SavedDataKill, RecordFileSurvivesSigkillAtRandomMoments) {
             auto* saved = GameObject::Create("SavedData", &scene)->AddComponent<SavedDataController>();
             return [saved](long counter) {
                 Fill(saved->SavedData(), counter);
-                return saved->SaveData();
+                return saved->SaveData() && SafeFile::Flush();  // each record on disk before the next
             };
         });
         ASSERT_TRUE(writer.started) << "writer failed before its first save at kill " << k;

@@ -405,6 +405,7 @@ TEST_F(ScreensTest, SettingsWriteThroughAndPrivacyFollowsTheBridge) {
     sound->SetIsOn(true);
     EXPECT_TRUE(AppSettings::Instance()->AudioEnabled());
     EXPECT_EQ(ButtonSoundsController::Instance()->clicksPlayed(), 1);  // a switch clicks too
+    SafeFile::Flush();
     std::ifstream file(data.Path() + "/player.json");
     std::stringstream text;
     text << file.rdbuf();

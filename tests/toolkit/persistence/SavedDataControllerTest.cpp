@@ -165,15 +165,19 @@ TEST_F(SavedDataControllerTest, FailedWriteKeepsTheRecordInMemoryForTheNextSave)
     controller->dataPath = "blocked/profile.json";
     WriteFile("blocked", "a file where the folder should be");
     EXPECT_EQ(controller->SavedData().name, "fresh");
+    EXPECT_FALSE(SafeFile::Flush()) << "the fresh record's write failed";
     EXPECT_TRUE(logs.Contains("Saving blocked/profile.json failed; the data in memory is kept"));
 
     controller->SavedData().level = 5;
-    EXPECT_FALSE(controller->SaveData());
+    EXPECT_TRUE(controller->SaveData()) << "handed to the writer";
+    EXPECT_FALSE(SafeFile::Flush());
+    EXPECT_EQ(logs.CountOf("Saving blocked/profile.json failed; the data in memory is kept"), 2);
     EXPECT_EQ(controller->SavedData().level, 5);
 
     ASSERT_TRUE(SafeFile::Remove(dir / "blocked"));
     ASSERT_TRUE(SafeFile::EnsureDirectory(dir / "blocked"));
     EXPECT_TRUE(controller->SaveData());
+    EXPECT_TRUE(SafeFile::Flush());
     EXPECT_EQ(dir.Read("blocked/profile.json"), R"({"level":5,"name":"fresh","stats":{"keys":[],"values":[]}})");
 }
 
