@@ -142,6 +142,8 @@ void RenderSystem::Render() {
 
 void RenderSystem::EndFrame() {
     if (!drewThisFrame_) return;
+    // Presenting waits for the rasteriser to finish the picture: that is drawing time too.
+    const FrameStats::Scope timed(FrameStats::Part::Render);
     if (!screenshotPath_.empty()) {
         const std::string path = std::move(screenshotPath_);
         screenshotPath_.clear();

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include <stb/stb_image.h>
 
@@ -10,6 +12,7 @@
 #include "engine/assets/Instantiate.h"
 #include "engine/assets/Prefabs.h"
 #include "engine/core/Engine.h"
+#include "engine/core/FrameStats.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -269,6 +272,32 @@ TEST(RenderSystemOverlays, AnOverlayMayRemoveItselfAndAddAnotherWhileItDraws) {
     drawn.clear();
     engine.Frame(1.f / 60.f);
     EXPECT_EQ(drawn, (std::vector<std::string>{"always", "added"}));
+    engine.RemoveSystem(&system);
+}
+
+// Presenting waits for the picture to be finished: `--stats` counts that wait as drawing, not
+// as the game's logic.
+TEST(RenderSystemStats, PresentingCountsAsDrawingTime) {
+    class SlowPresent final : public RenderBackend {
+    public:
+        glm::ivec2 TargetSize() const override { return {kW, kH}; }
+        void Render(const RenderFrame&) override {}
+        bool ReadPixels(Image&) override { return false; }
+        void Present() override { std::this_thread::sleep_for(std::chrono::milliseconds(20)); }
+        bool Draws() const override { return true; }
+    };
+    Scene scene("stats");
+    Engine engine(scene);
+    RenderSystem system(std::make_unique<SlowPresent>());
+    engine.AddSystem(&system);
+    FrameStats::Reset();
+    FrameStats::Enable(true);
+    engine.Frame(1.f / 60.f);
+    FrameStats::EndFrame(0.021);
+    FrameStats::Enable(false);
+    EXPECT_GE(FrameStats::Of(FrameStats::Part::Render).max, 20.0);
+    EXPECT_LT(FrameStats::Logic().max, 1.0);
+    FrameStats::Reset();
     engine.RemoveSystem(&system);
 }
 
