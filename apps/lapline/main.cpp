@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -139,8 +138,6 @@ int main(int argc, char** argv) {
     // A window when playing; headless, an offscreen one only when a screenshot is wanted, and
     // otherwise a back end that draws nothing and costs nothing.
     std::unique_ptr<Window> window;
-    std::optional<Window::Opening> opening;
-    glm::ivec2 windowSize(Screen::kDefaultWidth, Screen::kDefaultHeight);
     if (!options.headless || !options.screenshot.empty()) {
         // The first screen's glyphs are drawn on a worker thread while the window, the sounds
         // and the scene load, instead of on the first frame (the browser build has no threads).
@@ -159,13 +156,22 @@ int main(int argc, char** argv) {
             wo.height = options.windowHeight;
             wo.fitToDisplay = false;
         }
-        // The window opens on a worker thread while the scene loads here; it is taken, and the
-        // renderer started on it, before the first frame.
-        opening.emplace(Window::OpenInBackground(wo));
-        windowSize = {wo.width, wo.height};
+        window = Window::Create(wo);
+        if (!window) {
+            std::fprintf(stderr, "lapline: no window with an OpenGL 3.3 context could be opened\n");
+            return 1;
+        }
+        Screen::SetSize(window->drawableSize().x, window->drawableSize().y);
+        // Gamepads play in a window: their events come through its event pump.
+        if (!options.headless) Gamepads::Start();
     }
-    // Until the window is there, the scene loads against a back end of the size asked.
-    auto backend = std::make_unique<NullRenderBackend>(windowSize);
+    std::unique_ptr<RenderBackend> backend;
+    if (window) backend = GlRenderBackend::Create(*window);
+    if (window && !backend) {
+        std::fprintf(stderr, "lapline: the OpenGL renderer could not start\n");
+        return 1;
+    }
+    if (!backend) backend = std::make_unique<NullRenderBackend>();
 
     // Systems run in this order within each phase of the frame: input first, physics on the
     // fixed steps, rendering last. In headless runs the input script is the only source.
@@ -214,22 +220,6 @@ int main(int argc, char** argv) {
         return 2;
     }
     errors.Report();
-    if (opening) {
-        window = opening->Finish();
-        if (!window) {
-            std::fprintf(stderr, "lapline: no window with an OpenGL 3.3 context could be opened\n");
-            return 1;
-        }
-        Screen::SetSize(window->drawableSize().x, window->drawableSize().y);
-        // Gamepads play in a window: their events come through its event pump.
-        if (!options.headless) Gamepads::Start();
-        std::unique_ptr<GlRenderBackend> gl = GlRenderBackend::Create(*window);
-        if (!gl) {
-            std::fprintf(stderr, "lapline: the OpenGL renderer could not start\n");
-            return 1;
-        }
-        render.SetBackend(std::move(gl));
-    }
     // The built-in player touches the screen through the same input system as a finger; with an
     // input script, the script is the finger and the bot only taps the game's controls.
     if (options.autoplay) {

@@ -2,10 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <future>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include <SDL.h>
 #ifdef __EMSCRIPTEN__
@@ -63,13 +60,6 @@ Key TranslateKey(SDL_Keycode k) {
 }  // namespace
 
 std::unique_ptr<Window> Window::Create(const Options& options) {
-    std::vector<LogLine> log;
-    std::unique_ptr<Window> window = Open(options, log);
-    for (const LogLine& line : log) Log::Write(line.first, line.second);
-    return window;
-}
-
-std::unique_ptr<Window> Window::Open(const Options& options, std::vector<LogLine>& log) {
     auto impl = std::make_unique<Impl>();
     impl->mode = options.mode;
 
@@ -83,7 +73,7 @@ std::unique_ptr<Window> Window::Open(const Options& options, std::vector<LogLine
     const int initResult = SDL_InitSubSystem(SDL_INIT_VIDEO);
     if (useOffscreenDriver) SDL_SetHint(SDL_HINT_VIDEODRIVER, previousHint.empty() ? nullptr : previousHint.c_str());
     if (initResult != 0) {
-        log.emplace_back(LogLevel::Error, std::string("Window: cannot start video: ") + SDL_GetError());
+        Log::Error(std::string("Window: cannot start video: ") + SDL_GetError());
         return nullptr;
     }
     impl->videoInitialised = true;
@@ -135,29 +125,27 @@ std::unique_ptr<Window> Window::Open(const Options& options, std::vector<LogLine
     impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                     size.x, size.y, flags);
     if (!impl->window) {
-        log.emplace_back(LogLevel::Error, std::string("Window: cannot create the window: ") + SDL_GetError());
+        Log::Error(std::string("Window: cannot create the window: ") + SDL_GetError());
         return nullptr;
     }
     impl->context = SDL_GL_CreateContext(impl->window);
     if (!impl->context) {
-        log.emplace_back(LogLevel::Error,
-                         std::string("Window: cannot create an OpenGL 3.3 core context: ") + SDL_GetError());
+        Log::Error(std::string("Window: cannot create an OpenGL 3.3 core context: ") + SDL_GetError());
         return nullptr;
     }
     if (SDL_GL_MakeCurrent(impl->window, impl->context) != 0) {
-        log.emplace_back(LogLevel::Error,
-                         std::string("Window: cannot make the OpenGL context current: ") + SDL_GetError());
+        Log::Error(std::string("Window: cannot make the OpenGL context current: ") + SDL_GetError());
         return nullptr;
     }
 #ifdef __EMSCRIPTEN__
     if (!GlContextIsEs()) {
-        log.emplace_back(LogLevel::Error, "Window: WebGL 2 is not available");
+        Log::Error("Window: WebGL 2 is not available");
         return nullptr;
     }
 #else
     if (epoxy_gl_version() < 33 || !epoxy_is_desktop_gl()) {
-        log.emplace_back(LogLevel::Error, "Window: OpenGL 3.3 core is not available (got version " +
-                                              std::to_string(epoxy_gl_version()) + ")");
+        Log::Error("Window: OpenGL 3.3 core is not available (got version " +
+                   std::to_string(epoxy_gl_version()) + ")");
         return nullptr;
     }
 #endif
@@ -166,53 +154,9 @@ std::unique_ptr<Window> Window::Open(const Options& options, std::vector<LogLine
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     if (options.mode == Mode::Visible && (driver == "offscreen" || driver == "dummy")) {
         // SDL falls back to drawing offscreen when there is no display: say so, it shows nothing.
-        log.emplace_back(LogLevel::Warning, "Window: no display available; drawing offscreen (video driver \"" + driver +
-                                                "\"), nothing is shown");
+        Log::Warning("Window: no display available; drawing offscreen (video driver \"" + driver + "\"), nothing is shown");
     }
     return std::unique_ptr<Window>(new Window(std::move(impl)));
-}
-
-class Window::Opening::Task {
-public:
-    explicit Task(const Options& options)
-        : result_(std::async(
-#ifdef __EMSCRIPTEN__
-              std::launch::deferred,  // no threads in the browser: opened by Finish
-#else
-              std::launch::async,
-#endif
-              [options, this] {
-                  std::unique_ptr<Window> window = Open(options, log_);
-                  // Handed over: the thread that finishes the opening makes it current.
-                  if (window) SDL_GL_MakeCurrent(window->impl_->window, nullptr);
-                  return window;
-              })) {}
-
-    std::unique_ptr<Window> Finish() {
-        std::unique_ptr<Window> window = result_.get();
-        for (const LogLine& line : log_) Log::Write(line.first, line.second);
-        if (window) window->MakeCurrent();
-        return window;
-    }
-
-private:
-    std::vector<LogLine> log_;  // written by the opening thread, read once it is done
-    std::future<std::unique_ptr<Window>> result_;
-};
-
-Window::Opening::Opening(std::unique_ptr<Task> task) : task_(std::move(task)) {}
-Window::Opening::Opening(Opening&&) noexcept = default;
-Window::Opening::~Opening() = default;
-
-std::unique_ptr<Window> Window::Opening::Finish() {
-    if (!task_) return nullptr;
-    std::unique_ptr<Window> window = task_->Finish();
-    task_.reset();
-    return window;
-}
-
-Window::Opening Window::OpenInBackground(const Options& options) {
-    return Opening(std::make_unique<Opening::Task>(options));
 }
 
 glm::ivec2 Window::FitInside(glm::ivec2 wanted, glm::ivec2 usable) {

@@ -1,12 +1,9 @@
 #pragma once
 #include <memory>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include <glm/vec2.hpp>
 
-#include "engine/core/Log.h"
 #include "engine/platform/WindowEvent.h"
 
 namespace lapline {
@@ -14,8 +11,7 @@ namespace lapline {
 // The game's window with its OpenGL 3.3 core context (vsync off), and the pump that turns the
 // system's events into WindowEvents. Offscreen mode renders without showing anything: through
 // SDL's offscreen driver (EGL, no X server needed) when there is no display, or a hidden window
-// otherwise. The context is current on the creating thread (for a window opened in the
-// background, on the thread that takes it).
+// otherwise. The context is current on the creating thread.
 class Window {
 public:
     enum class Mode { Visible, Offscreen };
@@ -42,24 +38,6 @@ public:
 
     // Null, with the reason logged, when no window or no 3.3 core context can be had.
     static std::unique_ptr<Window> Create(const Options& options);
-
-    // A window being opened on a worker thread (loading the GL driver takes tens of
-    // milliseconds) while the caller goes on with other work that does not use SDL's video.
-    class Opening {
-    public:
-        class Task;
-        explicit Opening(std::unique_ptr<Task> task);
-        Opening(Opening&&) noexcept;
-        ~Opening();  // waits for the opening (the window is then closed)
-        // Waits for the window: as Create's result, its context current on the calling thread and
-        // the reason logged from here when there is none. Once only; null after.
-        std::unique_ptr<Window> Finish();
-
-    private:
-        std::unique_ptr<Task> task_;
-    };
-    // Starts opening a window as Create would (in the browser, Finish opens it).
-    static Opening OpenInBackground(const Options& options);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
@@ -79,9 +57,6 @@ public:
 
 private:
     struct Impl;
-    using LogLine = std::pair<LogLevel, std::string>;
-    // Create's work, its log lines kept in `log` for the caller's thread to write.
-    static std::unique_ptr<Window> Open(const Options& options, std::vector<LogLine>& log);
     explicit Window(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
 };

@@ -1,7 +1,6 @@
 #pragma once
 #include <functional>
 #include <memory>
-#include <utility>
 #include <string>
 #include <vector>
 
@@ -33,9 +32,6 @@ public:
     static RenderSystem* Current();
 
     RenderBackend& backend() { return *backend_; }
-    // Draws through `backend` from the next frame on (a window that opened while the scene
-    // loaded takes over from a back end that drew nothing).
-    void SetBackend(std::unique_ptr<RenderBackend> backend) { backend_ = std::move(backend); }
 
     void Render() override;
     void EndFrame() override;

@@ -5,7 +5,6 @@
 #include <SDL.h>
 
 #include "engine/core/Log.h"
-#include "engine/platform/GlApi.h"
 #include "engine/platform/ScopedEnv.h"
 #include "engine/platform/Window.h"
 
@@ -126,32 +125,6 @@ TEST(Window, WithoutADisplayOffscreenIsChosenAndAVisibleWindowSaysItIsNotShown) 
     EXPECT_EQ(window->videoDriver(), "offscreen");
     EXPECT_EQ(log.Count(LogLevel::Warning), 1);
     EXPECT_TRUE(log.Contains("nothing is shown"));
-}
-
-// Opened on a worker thread, the window comes with its context current on the thread that takes
-// it, and what the opening had to say is logged there, when it is taken.
-TEST(Window, OpenedInTheBackgroundIsCurrentAndLogsWhereItIsTaken) {
-    ScopedEnv env;
-    env.Set("SDL_VIDEODRIVER", std::nullopt);
-    env.Set("DISPLAY", std::nullopt);
-    env.Set("WAYLAND_DISPLAY", std::nullopt);
-    Window::Options o;
-    o.mode = Window::Mode::Visible;
-    o.width = 120;
-    o.height = 80;
-    LogCapture log;
-    Window::Opening opening = Window::OpenInBackground(o);
-    std::unique_ptr<Window> window = opening.Finish();
-    ASSERT_NE(window, nullptr);
-    EXPECT_EQ(log.Count(LogLevel::Warning), 1);
-    EXPECT_TRUE(log.Contains("nothing is shown"));
-    EXPECT_NE(SDL_GL_GetCurrentContext(), nullptr);
-    EXPECT_NE(glGetString(GL_VERSION), nullptr);
-    EXPECT_EQ(window->drawableSize(), glm::ivec2(120, 80));
-    EXPECT_EQ(opening.Finish(), nullptr);  // taken once
-
-    // One that is never taken is waited for and closed.
-    { Window::Opening dropped = Window::OpenInBackground(o); }
 }
 
 }  // namespace
