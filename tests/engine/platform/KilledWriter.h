@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "engine/core/Log.h"
+#include "engine/platform/SafeFile.h"
 
 namespace lapline {
 
@@ -26,6 +27,9 @@ KilledWriter KillWriterAfter(long first, int delayUs, MakeSave&& makeSave) {
     KilledWriter result;
     int ready[2];
     if (::pipe(ready) != 0) return result;
+    // The child gets only this thread: no other may hold a lock (the allocator's, the log's) at
+    // the fork, so the background writer is left idle first.
+    SafeFile::Flush();
     const pid_t pid = ::fork();
     if (pid < 0) return result;
     if (pid == 0) {
