@@ -9,11 +9,15 @@
 #include <new>
 
 inline std::atomic<long> allocations{0};
+// Called after each counted allocation when set (a benchmark that traces where they come from);
+// it must not allocate.
+inline void (*onAllocation)() = nullptr;
 
 // Kept out of line: inlined into its callers, the malloc and free inside look to GCC like a new
 // paired with a free.
 [[gnu::noinline]] void* operator new(std::size_t size) {
     allocations.fetch_add(1, std::memory_order_relaxed);
+    if (onAllocation) onAllocation();
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }

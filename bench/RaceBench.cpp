@@ -22,6 +22,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "bench/AllocationCounter.h"
 #include "engine/assets/JsonFields.h"
 #include "engine/assets/Prefabs.h"
 #include "engine/core/Engine.h"
@@ -46,7 +47,6 @@
 #include <unistd.h>
 
 namespace {
-std::atomic<long> allocations{0};
 // With LAPLINE_ALLOC_TRACE set, the call stack of each allocation of a racing frame goes to
 // stderr (without allocating), to find where one comes from.
 std::atomic<bool> tracing{false};
@@ -62,20 +62,6 @@ void TraceAllocation() {
 }
 }  // namespace
 
-// Counts every heap allocation of the process. Kept out of line: inlined into its callers, the
-// malloc and free inside look to GCC like a new paired with a free.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    TraceAllocation();
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t size) { return operator new(size); }
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-
 namespace {
 // Bullet allocates through its own hooks, straight from malloc: counted too.
 void* CountedBulletAlloc(std::size_t size) {
@@ -84,6 +70,7 @@ void* CountedBulletAlloc(std::size_t size) {
     return std::malloc(size);
 }
 const bool bulletCounted = [] {
+    onAllocation = TraceAllocation;
     btAlignedAllocSetCustom(CountedBulletAlloc, std::free);
     return true;
 }();
